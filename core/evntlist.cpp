@@ -1,0 +1,242 @@
+#include "core/evntlist.h"
+
+#include <algorithm>
+#include <charconv>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "platform/inifile.h"
+
+using namespace std::chrono;
+
+TEventsList *EventsList = nullptr;
+
+namespace {
+
+const char *const NumberOfItems = "NumberOfItems";
+
+std::string MonthSection(int32_t Month) {
+    std::string Name;
+    Dateutil::MonthName(static_cast<uint8_t>(Month), Name);
+    return Name;
+}
+
+// The values of keys "1" to N of a month section, in key order. Bounded by the keys the file
+// holds, not by N, so a huge "NumberOfItems" costs nothing.
+std::vector<std::string> MonthIds(platform::TIniFile &Ini, const std::string &Section) {
+    const int32_t N = Ini.ReadInteger(Section, NumberOfItems, 0);
+    std::vector<int32_t> Positions;
+    for (const std::string &Key : Ini.ReadSectionKeys(Section)) {
+        int32_t K = 0;
+        const auto [End, Error] = std::from_chars(Key.data(), Key.data() + Key.size(), K);
+        if (Error == std::errc() && End == Key.data() + Key.size() && K >= 1 && K <= N &&
+            std::to_string(K) == Key)
+            Positions.push_back(K);
+    }
+    std::sort(Positions.begin(), Positions.end());
+    Positions.erase(std::unique(Positions.begin(), Positions.end()), Positions.end());
+    std::vector<std::string> Ids;
+    Ids.reserve(Positions.size());
+    for (int32_t K : Positions)
+        Ids.push_back(Ini.ReadString(Section, std::to_string(K), ""));
+    return Ids;
+}
+
+std::string UpperAscii(std::string S) {
+    for (char &Ch : S)
+        if (Ch >= 'a' && Ch <= 'z')
+            Ch = static_cast<char>(Ch - 32);
+    return S;
+}
+
+year_month_day DateParts(TDateTime Date) { return year_month_day{floor<days>(Date)}; }
+
+// The item's month and day against the date's: negative before, 0 on it, positive after.
+int32_t CompareToDate(int32_t Month, uint8_t Day, TDateTime Date) {
+    const year_month_day Parts = DateParts(Date);
+    const auto DateMonth = static_cast<int32_t>(static_cast<unsigned>(Parts.month()));
+    const auto DateDay = static_cast<int32_t>(static_cast<unsigned>(Parts.day()));
+    if (Month != DateMonth)
+        return Month < DateMonth ? -1 : 1;
+    return Day < DateDay ? -1 : (Day > DateDay ? 1 : 0);
+}
+
+} // namespace
+
+int32_t TMyLinkList::Compare(const TListNode *A, const TListNode *B) const {
+    const uint8_t DayA = static_cast<const TEventItem *>(A)->DayNumber;
+    const uint8_t DayB = static_cast<const TEventItem *>(B)->DayNumber;
+    return DayA < DayB ? -1 : (DayA > DayB ? 1 : 0);
+}
+
+TEventsList::TEventsList() { Clear(); }
+
+TEventsList::~TEventsList() {
+    for (int32_t M = 1; M <= 12; ++M)
+        delete Months[M];
+}
+
+void TEventsList::Clear() {
+    for (int32_t M = 1; M <= 12; ++M) {
+        delete Months[M];
+        Months[M] = new TMyLinkList;
+    }
+    Modified = false;
+    FileName.clear();
+}
+
+std::string TEventsList::DisplayName() const { return FileName.empty() ? "(Untitled)" : FileName; }
+
+void TEventsList::LoadFromFile(const std::string &Name) {
+    Clear();
+    FileName = Name;
+    platform::TIniFile Ini(Name);
+    Ini.Batch([&] {
+        for (int32_t M = 1; M <= 12; ++M)
+            for (const std::string &Id : MonthIds(Ini, MonthSection(M))) {
+                if (Id.empty())
+                    continue;
+                auto *Item = new TEventItem;
+                Item->DayNumber = static_cast<uint8_t>(Ini.ReadInteger(Id, "DayNumber", 1));
+                Item->EventText = Ini.ReadString(Id, "EventText", "");
+                Item->OrigYear = Ini.ReadInteger(Id, "OrigYear", -1);
+                Months[M]->AddSorted(Item);
+            }
+    });
+}
+
+void TEventsList::Save() {
+    platform::TIniFile Ini(FileName);
+    Ini.Batch([&] {
+        for (int32_t M = 1; M <= 12; ++M) {
+            const std::string Section = MonthSection(M);
+            for (const std::string &Id : MonthIds(Ini, Section))
+                Ini.EraseSection(Id);
+            Ini.EraseSection(Section);
+        }
+        // A new id must not fall into a section that stays, or the next save would erase it.
+        std::unordered_set<std::string> Taken;
+        for (const std::string &Section : Ini.ReadSections())
+            Taken.insert(UpperAscii(Section));
+        for (int32_t M = 1; M <= 12; ++M) {
+            const std::string Section = MonthSection(M);
+            Ini.WriteInteger(Section, NumberOfItems, Months[M]->Count);
+            int32_t K = 0;
+            TListNode *Cursor;
+            Months[M]->StartIteration(Cursor);
+            while (Months[M]->Iterate(Cursor)) {
+                const auto *Item = static_cast<const TEventItem *>(Cursor);
+                const std::string Id = UniqueId(Taken);
+                Ini.WriteString(Section, std::to_string(++K), Id);
+                Ini.WriteInteger(Id, "DayNumber", Item->DayNumber);
+                Ini.WriteString(Id, "EventText", Item->EventText);
+                Ini.WriteInteger(Id, "OrigYear", Item->OrigYear);
+            }
+        }
+    });
+    Modified = false;
+}
+
+std::string TEventsList::NewId() {
+    static std::mt19937 Random{std::random_device{}()};
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::uniform_int_distribution<int> Pick(0, 15);
+    std::string Id;
+    for (int I = 0; I < 5; ++I)
+        Id += Digits[Pick(Random)];
+    return Id;
+}
+
+std::string TEventsList::UniqueId(std::unordered_set<std::string> &Taken) {
+    std::string Id;
+    do
+        Id = NewId();
+    while (!Taken.insert(Id).second);
+    return Id;
+}
+
+int32_t TEventsList::EventCount() const {
+    int32_t Total = 0;
+    for (int32_t M = 1; M <= 12; ++M)
+        Total += Months[M]->Count;
+    return Total;
+}
+
+TEventItem *TEventsList::FindNext(TDateTime Date) {
+    const auto DateMonth =
+        static_cast<int32_t>(static_cast<unsigned>(DateParts(Date).month()));
+    for (int32_t M = DateMonth; M <= 12; ++M) {
+        int32_t Index = 0;
+        for (TListNode *X = Months[M]->Head; X != nullptr; X = X->Next, ++Index) {
+            const auto *Item = static_cast<TEventItem *>(X);
+            if (M > DateMonth || CompareToDate(M, Item->DayNumber, Date) >= 0) {
+                CurMonth = M;
+                CurIndex = Index;
+                return static_cast<TEventItem *>(X);
+            }
+        }
+    }
+    if (EventCount() < 1)
+        return nullptr;
+    for (int32_t M = 1; M <= 12; ++M)
+        if (!Months[M]->IsEmpty()) {
+            CurMonth = M;
+            CurIndex = 0;
+            return static_cast<TEventItem *>(Months[M]->Head);
+        }
+    return nullptr;
+}
+
+TEventItem *TEventsList::NextEvent() {
+    if (CurIndex + 1 < Months[CurMonth]->Count)
+        return Months[CurMonth]->Item(++CurIndex);
+    do
+        CurMonth = CurMonth % 12 + 1;
+    while (Months[CurMonth]->IsEmpty());
+    CurIndex = 0;
+    return static_cast<TEventItem *>(Months[CurMonth]->Head);
+}
+
+TEventItem *TEventsList::PrevEvent() {
+    if (CurIndex > 0)
+        return Months[CurMonth]->Item(--CurIndex);
+    do
+        CurMonth = CurMonth == 1 ? 12 : CurMonth - 1;
+    while (Months[CurMonth]->IsEmpty());
+    CurIndex = Months[CurMonth]->Count - 1;
+    return static_cast<TEventItem *>(Months[CurMonth]->Tail);
+}
+
+int32_t TEventsList::CountOnDay(int32_t Month, uint8_t Day) const {
+    int32_t Count = 0;
+    for (const TListNode *X = Months[Month]->Head; X != nullptr; X = X->Next)
+        Count += static_cast<const TEventItem *>(X)->DayNumber == Day ? 1 : 0;
+    return Count;
+}
+
+int32_t TEventsList::MonthOf(const TEventItem *Item) const {
+    int32_t Result = -1;
+    for (int32_t M = 1; M <= 12; ++M)
+        if (Months[M]->IndexOf(Item) != -1)
+            Result = M;
+    return Result;
+}
+
+local_days TEventsList::DateOf(const TEventItem *Item, uint16_t Year) const {
+    const year_month_day Date{year{Year}, month{static_cast<unsigned>(MonthOf(Item))},
+                              day{Item->DayNumber}};
+    if (Year < 1 || Year > 9999 || !Date.ok())
+        throw EConvertError("Invalid argument to date encode");
+    return local_days{Date};
+}
+
+uint16_t TEventsList::NextYear(const TEventItem *Item, TDateTime Date) const {
+    const auto Year = static_cast<uint16_t>(static_cast<int>(DateParts(Date).year()));
+    return CompareToDate(MonthOf(Item), Item->DayNumber, Date) < 0 ? static_cast<uint16_t>(Year + 1) : Year;
+}
+
+uint16_t TEventsList::PrevYear(const TEventItem *Item, TDateTime Date) const {
+    const auto Year = static_cast<uint16_t>(static_cast<int>(DateParts(Date).year()));
+    return CompareToDate(MonthOf(Item), Item->DayNumber, Date) > 0 ? static_cast<uint16_t>(Year - 1) : Year;
+}

@@ -1,0 +1,71 @@
+// The anniversaries list: twelve month lists, its ".EVT" file, and the reminder's date queries.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <unordered_set>
+
+#include "core/dateutil.h"
+#include "core/linklist.h"
+
+// A date that does not exist: "Invalid argument to date encode".
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TEventItem : public TListNode {
+public:
+    uint8_t DayNumber = 0;
+    std::string EventText;
+    int32_t OrigYear = 0;
+    bool Shown = false;
+};
+
+// One month, ascending by day; anniversaries of one day keep the order they were added in.
+class TMyLinkList : public TLinkList {
+public:
+    int32_t Compare(const TListNode *A, const TListNode *B) const override;
+    TEventItem *Item(int32_t Index) const { return static_cast<TEventItem *>(ItemAt(Index)); }
+};
+
+class TEventsList {
+public:
+    TEventsList();
+    ~TEventsList();
+    TEventsList(const TEventsList &) = delete;
+    TEventsList &operator=(const TEventsList &) = delete;
+
+    int32_t CurMonth = 0;
+    int32_t CurIndex = 0;
+    std::string FileName;
+    bool Modified = false;
+    // Index 1 (January) to 12 (December); entry 0 is unused.
+    std::array<TMyLinkList *, 13> Months{};
+
+    void Clear();
+    std::string DisplayName() const;
+    void LoadFromFile(const std::string &Name);
+    // Replaces the file's anniversaries in one atomic step; on a refused write the file keeps
+    // every byte and Modified its value.
+    void Save();
+    std::string NewId();
+    // A fresh id that none of Taken (the file's section names, upper-cased) holds; joins Taken.
+    std::string UniqueId(std::unordered_set<std::string> &Taken);
+    int32_t EventCount() const;
+
+    // Date queries of the reminder program; the cursor is CurMonth and CurIndex.
+    TEventItem *FindNext(TDateTime Date);
+    TEventItem *NextEvent();
+    TEventItem *PrevEvent();
+    int32_t CountOnDay(int32_t Month, uint8_t Day) const;
+    int32_t MonthOf(const TEventItem *Item) const;
+    std::chrono::local_days DateOf(const TEventItem *Item, uint16_t Year) const;
+    uint16_t NextYear(const TEventItem *Item, TDateTime Date) const;
+    uint16_t PrevYear(const TEventItem *Item, TDateTime Date) const;
+};
+
+// The one anniversaries list of the running program.
+extern TEventsList *EventsList;

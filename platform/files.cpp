@@ -1,0 +1,79 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// The entry of Folder whose name equals Name but for ASCII case; Name itself when it exists.
+std::string MatchEntry(const std::string &Folder, const std::string &Name) {
+    const std::string Dir = Folder.empty() ? "." : Folder;
+    struct stat Info;
+    if (Name == "." || Name == ".." || ::lstat((Folder + Name).c_str(), &Info) == 0)
+        return Name;
+    std::unique_ptr<DIR, int (*)(DIR *)> Handle(::opendir(Dir.c_str()), ::closedir);
+    if (!Handle)
+        return Name;
+    while (const dirent *Entry = ::readdir(Handle.get()))
+        if (::strcasecmp(Entry->d_name, Name.c_str()) == 0)
+            return Entry->d_name;
+    return Name;
+}
+
+} // namespace
+
+std::string ResolveFileName(std::string_view Name) {
+    std::string Result;
+    size_t Start = 0;
+    if (!Name.empty() && Name.front() == '/') {
+        Result = "/";
+        Start = 1;
+    }
+    while (Start <= Name.size()) {
+        size_t End = Name.find('/', Start);
+        if (End == std::string_view::npos)
+            End = Name.size();
+        const std::string Part(Name.substr(Start, End - Start));
+        if (!Part.empty())
+            Result += MatchEntry(Result, Part);
+        if (End < Name.size())
+            Result += '/';
+        Start = End + 1;
+    }
+    return Result;
+}
+
+bool FileExists(std::string_view Name) {
+    struct stat Info;
+    return ::stat(ResolveFileName(Name).c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
+}
+
+bool IsReadOnlyPath(std::string_view Name) {
+    const std::string Path = ResolveFileName(Name);
+    struct stat Info;
+    if (::stat(Path.c_str(), &Info) != 0 || !S_ISREG(Info.st_mode))
+        return false;
+    // No write bit at all counts even for root, who could write it anyway.
+    if ((Info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    return ::access(Path.c_str(), W_OK) != 0;
+}
+
+std::string ExtractFilePath(std::string_view Path) {
+    const size_t Slash = Path.rfind('/');
+    return Slash == std::string_view::npos ? std::string() : std::string(Path.substr(0, Slash + 1));
+}
+
+std::string ExtractFileName(std::string_view Path) {
+    const size_t Slash = Path.rfind('/');
+    return std::string(Slash == std::string_view::npos ? Path : Path.substr(Slash + 1));
+}
+
+} // namespace platform

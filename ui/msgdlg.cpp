@@ -1,0 +1,119 @@
+#include "ui/msgdlg.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <deque>
+
+namespace ui {
+
+namespace {
+
+struct THooks {
+    bool Enabled = false;
+    std::deque<int> Answers;
+    int Unanswered = 0;
+    std::vector<testing::TMessageRecord> Messages;
+    std::vector<unsigned> Beeps;
+};
+
+THooks &Hooks() {
+    static THooks Instance;
+    return Instance;
+}
+
+QMessageBox::Icon IconOf(TMsgDlgType Type) {
+    switch (Type) {
+    case TMsgDlgType::mtWarning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+        return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation:
+        return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct TButtonMap {
+    TMsgDlgBtn Button;
+    QMessageBox::StandardButton Standard;
+    TModalResult Result;
+};
+
+constexpr TButtonMap ButtonMap[] = {
+    {mbYes, QMessageBox::Yes, mrYes},
+    {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOk},
+    {mbCancel, QMessageBox::Cancel, mrCancel},
+};
+
+int ShowBox(const QString &Text, TMsgDlgType Type, TMsgDlgButtons Buttons) {
+    QMessageBox Box(IconOf(Type), MessageTitle(Type), QString(Text).replace(QChar(13), QChar(10)),
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    for (const TButtonMap &Map : ButtonMap)
+        if (Buttons & Map.Button)
+            Box.addButton(Map.Standard);
+    const int Pressed = Box.exec();
+    for (const TButtonMap &Map : ButtonMap)
+        if (Pressed == Map.Standard)
+            return Map.Result;
+    // The close box or Esc: the box's escape button, else Cancel.
+    return (Buttons & mbCancel) ? mrCancel : ((Buttons & mbNo) ? mrNo : mrOk);
+}
+
+} // namespace
+
+QString MessageTitle(TMsgDlgType Type) {
+    switch (Type) {
+    case TMsgDlgType::mtWarning:
+        return QStringLiteral("Warning");
+    case TMsgDlgType::mtError:
+        return QStringLiteral("Error");
+    case TMsgDlgType::mtInformation:
+        return QStringLiteral("Information");
+    case TMsgDlgType::mtConfirmation:
+        return QStringLiteral("Confirm");
+    }
+    return {};
+}
+
+int MessageDlg(const QString &Text, TMsgDlgType Type, TMsgDlgButtons Buttons) {
+    THooks &H = Hooks();
+    if (!H.Enabled)
+        return ShowBox(Text, Type, Buttons);
+    H.Messages.push_back({QString(Text).replace(QChar(13), QChar(10)), MessageTitle(Type), Type,
+                          Buttons});
+    if (H.Answers.empty()) {
+        ++H.Unanswered;
+        return mrNone;
+    }
+    const int Answer = H.Answers.front();
+    H.Answers.pop_front();
+    return Answer;
+}
+
+void MessageBeep(unsigned Type) {
+    if (Hooks().Enabled)
+        Hooks().Beeps.push_back(Type);
+    QApplication::beep();
+}
+
+namespace testing {
+
+void EnableHooks(bool Enabled) { Hooks().Enabled = Enabled; }
+void QueueAnswer(int ModalResult) { Hooks().Answers.push_back(ModalResult); }
+int UnansweredCount() { return Hooks().Unanswered; }
+std::vector<TMessageRecord> &Messages() { return Hooks().Messages; }
+std::vector<unsigned> &Beeps() { return Hooks().Beeps; }
+
+void Reset() {
+    THooks &H = Hooks();
+    H.Answers.clear();
+    H.Unanswered = 0;
+    H.Messages.clear();
+    H.Beeps.clear();
+}
+
+} // namespace testing
+} // namespace ui
