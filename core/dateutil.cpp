@@ -21,7 +21,9 @@ constexpr std::array<const char *, 13> MonthNames = {
 constexpr std::array<uint8_t, 13> DaysTable = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 } // namespace
 
-void Initialize() { ThisYear = CurrentYear(); }
+void Initialize() {
+    ThisYear = CurrentYear();
+}
 
 TDateTime Now() {
     if (FixedNow())
@@ -33,7 +35,9 @@ TDateTime Now() {
     return Day + hours{Local.tm_hour} + minutes{Local.tm_min} + seconds{Local.tm_sec};
 }
 
-void SetNowForTest(std::optional<TDateTime> Fixed) { FixedNow() = Fixed; }
+void SetNowForTest(std::optional<TDateTime> Fixed) {
+    FixedNow() = Fixed;
+}
 
 uint16_t CurrentYear() {
     const year_month_day Today{floor<days>(Now())};

@@ -50,7 +50,9 @@ std::string UpperAscii(std::string S) {
     return S;
 }
 
-year_month_day DateParts(TDateTime Date) { return year_month_day{floor<days>(Date)}; }
+year_month_day DateParts(TDateTime Date) {
+    return year_month_day{floor<days>(Date)};
+}
 
 // The item's month and day against the date's: negative before, 0 on it, positive after.
 int32_t CompareToDate(int32_t Month, uint8_t Day, TDateTime Date) {
@@ -70,7 +72,9 @@ int32_t TMyLinkList::Compare(const TListNode *A, const TListNode *B) const {
     return DayA < DayB ? -1 : (DayA > DayB ? 1 : 0);
 }
 
-TEventsList::TEventsList() { Clear(); }
+TEventsList::TEventsList() {
+    Clear();
+}
 
 TEventsList::~TEventsList() {
     for (int32_t M = 1; M <= 12; ++M)
@@ -86,7 +90,9 @@ void TEventsList::Clear() {
     FileName.clear();
 }
 
-std::string TEventsList::DisplayName() const { return FileName.empty() ? "(Untitled)" : FileName; }
+std::string TEventsList::DisplayName() const {
+    return FileName.empty() ? "(Untitled)" : FileName;
+}
 
 void TEventsList::LoadFromFile(const std::string &Name) {
     Clear();
@@ -164,8 +170,7 @@ int32_t TEventsList::EventCount() const {
 }
 
 TEventItem *TEventsList::FindNext(TDateTime Date) {
-    const auto DateMonth =
-        static_cast<int32_t>(static_cast<unsigned>(DateParts(Date).month()));
+    const auto DateMonth = static_cast<int32_t>(static_cast<unsigned>(DateParts(Date).month()));
     for (int32_t M = DateMonth; M <= 12; ++M) {
         int32_t Index = 0;
         for (TListNode *X = Months[M]->Head; X != nullptr; X = X->Next, ++Index) {
@@ -233,10 +238,12 @@ local_days TEventsList::DateOf(const TEventItem *Item, uint16_t Year) const {
 
 uint16_t TEventsList::NextYear(const TEventItem *Item, TDateTime Date) const {
     const auto Year = static_cast<uint16_t>(static_cast<int>(DateParts(Date).year()));
-    return CompareToDate(MonthOf(Item), Item->DayNumber, Date) < 0 ? static_cast<uint16_t>(Year + 1) : Year;
+    return CompareToDate(MonthOf(Item), Item->DayNumber, Date) < 0 ? static_cast<uint16_t>(Year + 1)
+                                                                   : Year;
 }
 
 uint16_t TEventsList::PrevYear(const TEventItem *Item, TDateTime Date) const {
     const auto Year = static_cast<uint16_t>(static_cast<int>(DateParts(Date).year()));
-    return CompareToDate(MonthOf(Item), Item->DayNumber, Date) > 0 ? static_cast<uint16_t>(Year - 1) : Year;
+    return CompareToDate(MonthOf(Item), Item->DayNumber, Date) > 0 ? static_cast<uint16_t>(Year - 1)
+                                                                   : Year;
 }

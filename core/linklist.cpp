@@ -1,6 +1,8 @@
 #include "core/linklist.h"
 
-TLinkList::~TLinkList() { Clear(); }
+TLinkList::~TLinkList() {
+    Clear();
+}
 
 TListNode *TLinkList::ItemAt(int32_t Index) const {
     if (Index < 0)

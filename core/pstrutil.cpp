@@ -5,8 +5,12 @@
 namespace Pstrutil {
 
 namespace {
-bool IsUpper(char Ch) { return Ch >= 'A' && Ch <= 'Z'; }
-bool IsLower(char Ch) { return Ch >= 'a' && Ch <= 'z'; }
+bool IsUpper(char Ch) {
+    return Ch >= 'A' && Ch <= 'Z';
+}
+bool IsLower(char Ch) {
+    return Ch >= 'a' && Ch <= 'z';
+}
 } // namespace
 
 std::string TrimLeft(std::string S) {
@@ -21,9 +25,13 @@ std::string TrimRightCh(std::string S, char Ch) {
     return S;
 }
 
-std::string TrimRight(std::string S) { return TrimRightCh(std::move(S), ' '); }
+std::string TrimRight(std::string S) {
+    return TrimRightCh(std::move(S), ' ');
+}
 
-std::string TrimBoth(std::string S) { return TrimLeft(TrimRight(std::move(S))); }
+std::string TrimBoth(std::string S) {
+    return TrimLeft(TrimRight(std::move(S)));
+}
 
 std::string RemoveCh(std::string S, char Ch) {
     S.erase(std::remove(S.begin(), S.end(), Ch), S.end());
@@ -31,10 +39,13 @@ std::string RemoveCh(std::string S, char Ch) {
 }
 
 bool IsAllDigits(const std::string &S) {
-    return !S.empty() && std::all_of(S.begin(), S.end(), [](char Ch) { return Ch >= '0' && Ch <= '9'; });
+    return !S.empty() &&
+           std::all_of(S.begin(), S.end(), [](char Ch) { return Ch >= '0' && Ch <= '9'; });
 }
 
-char LowerCh(char Ch) { return IsUpper(Ch) ? static_cast<char>(Ch + 32) : Ch; }
+char LowerCh(char Ch) {
+    return IsUpper(Ch) ? static_cast<char>(Ch + 32) : Ch;
+}
 
 std::string ProperCase(std::string S) {
     bool WordStart = true;
@@ -60,7 +71,9 @@ std::string PadLeftCh(std::string S, int32_t Length, char Ch) {
     return S;
 }
 
-std::string PadLeft(std::string S, int32_t Length) { return PadLeftCh(std::move(S), Length, ' '); }
+std::string PadLeft(std::string S, int32_t Length) {
+    return PadLeftCh(std::move(S), Length, ' ');
+}
 
 std::string PadRightCh(std::string S, int32_t Length, char Ch) {
     if (Length > 0 && S.size() < static_cast<size_t>(Length))
@@ -68,6 +81,8 @@ std::string PadRightCh(std::string S, int32_t Length, char Ch) {
     return S;
 }
 
-std::string PadRight(std::string S, int32_t Length) { return PadRightCh(std::move(S), Length, ' '); }
+std::string PadRight(std::string S, int32_t Length) {
+    return PadRightCh(std::move(S), Length, ' ');
+}
 
 } // namespace Pstrutil

@@ -14,6 +14,8 @@ std::string SettingsFileName() {
     return Path + ".INI";
 }
 
-bool IsReadOnlyFile(const std::string &FileName) { return platform::IsReadOnlyPath(FileName); }
+bool IsReadOnlyFile(const std::string &FileName) {
+    return platform::IsReadOnlyPath(FileName);
+}
 
 } // namespace Utils

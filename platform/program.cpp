@@ -19,6 +19,8 @@ std::string ProgramPath() {
     return Error ? std::string() : Path.string();
 }
 
-void SetProgramPathForTest(std::string Path) { TestPath() = std::move(Path); }
+void SetProgramPathForTest(std::string Path) {
+    TestPath() = std::move(Path);
+}
 
 } // namespace platform

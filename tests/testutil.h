@@ -13,7 +13,8 @@ namespace testutil {
 class TempDir {
 public:
     TempDir() {
-        std::string Template = (std::filesystem::temp_directory_path() / "tolbrane-XXXXXX").string();
+        std::string Template =
+            (std::filesystem::temp_directory_path() / "tolbrane-XXXXXX").string();
         Path_ = ::mkdtemp(Template.data());
     }
     ~TempDir() {

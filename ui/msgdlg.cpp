@@ -82,8 +82,8 @@ int MessageDlg(const QString &Text, TMsgDlgType Type, TMsgDlgButtons Buttons) {
     THooks &H = Hooks();
     if (!H.Enabled)
         return ShowBox(Text, Type, Buttons);
-    H.Messages.push_back({QString(Text).replace(QChar(13), QChar(10)), MessageTitle(Type), Type,
-                          Buttons});
+    H.Messages.push_back(
+        {QString(Text).replace(QChar(13), QChar(10)), MessageTitle(Type), Type, Buttons});
     if (H.Answers.empty()) {
         ++H.Unanswered;
         return mrNone;
@@ -101,11 +101,21 @@ void MessageBeep(unsigned Type) {
 
 namespace testing {
 
-void EnableHooks(bool Enabled) { Hooks().Enabled = Enabled; }
-void QueueAnswer(int ModalResult) { Hooks().Answers.push_back(ModalResult); }
-int UnansweredCount() { return Hooks().Unanswered; }
-std::vector<TMessageRecord> &Messages() { return Hooks().Messages; }
-std::vector<unsigned> &Beeps() { return Hooks().Beeps; }
+void EnableHooks(bool Enabled) {
+    Hooks().Enabled = Enabled;
+}
+void QueueAnswer(int ModalResult) {
+    Hooks().Answers.push_back(ModalResult);
+}
+int UnansweredCount() {
+    return Hooks().Unanswered;
+}
+std::vector<TMessageRecord> &Messages() {
+    return Hooks().Messages;
+}
+std::vector<unsigned> &Beeps() {
+    return Hooks().Beeps;
+}
 
 void Reset() {
     THooks &H = Hooks();

@@ -1,0 +1,57 @@
+// Loading and saving generated anniversaries lists, and the reminder's next-anniversary query.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/evntlist.h"
+#include "testutil.h"
+
+namespace {
+
+void Fill(TEventsList &L, int Count) {
+    for (int I = 0; I < Count; ++I) {
+        auto *Item = new TEventItem;
+        Item->DayNumber = static_cast<uint8_t>(1 + I % 28);
+        Item->EventText = "Anniversary number " + std::to_string(I);
+        Item->OrigYear = 1900 + I % 120;
+        L.Months[1 + I % 12]->AddSorted(Item);
+    }
+}
+
+void BM_Load(benchmark::State &State) {
+    testutil::TempDir Dir;
+    TEventsList Source;
+    Fill(Source, static_cast<int>(State.range(0)));
+    Source.FileName = Dir.File("bench.evt");
+    Source.Save();
+    for (auto _ : State) {
+        TEventsList L;
+        L.LoadFromFile(Source.FileName);
+        benchmark::DoNotOptimize(L.EventCount());
+    }
+}
+BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_Save(benchmark::State &State) {
+    testutil::TempDir Dir;
+    TEventsList L;
+    Fill(L, static_cast<int>(State.range(0)));
+    L.FileName = Dir.File("bench.evt");
+    L.Save();
+    for (auto _ : State)
+        L.Save();
+}
+BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_FindNext(benchmark::State &State) {
+    TEventsList L;
+    Fill(L, 10000);
+    using namespace std::chrono;
+    const TDateTime Late = local_days{2026y / 12 / 30};
+    for (auto _ : State)
+        benchmark::DoNotOptimize(L.FindNext(Late));
+}
+BENCHMARK(BM_FindNext)->Unit(benchmark::kMicrosecond);
+
+} // namespace

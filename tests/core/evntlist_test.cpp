@@ -1,0 +1,236 @@
+#include "core/evntlist.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <set>
+#include <sys/stat.h>
+
+#include "platform/inifile.h"
+#include "testutil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEventItem *Add(TEventsList &L, int Month, uint8_t Day, std::string Text, int32_t Year = -1) {
+    auto *Item = new TEventItem;
+    Item->DayNumber = Day;
+    Item->EventText = std::move(Text);
+    Item->OrigYear = Year;
+    L.Months[Month]->AddSorted(Item);
+    return Item;
+}
+
+// "month:day:text:year" for every anniversary, in calendar order.
+std::vector<std::string> Lines(const TEventsList &L) {
+    std::vector<std::string> Out;
+    for (int M = 1; M <= 12; ++M)
+        for (TListNode *N = L.Months[M]->Head; N; N = N->Next) {
+            const auto *I = static_cast<TEventItem *>(N);
+            Out.push_back(std::to_string(M) + ":" + std::to_string(I->DayNumber) + ":" +
+                          I->EventText + ":" + std::to_string(I->OrigYear));
+        }
+    return Out;
+}
+
+class EventsListFile : public ::testing::Test {
+protected:
+    testutil::TempDir Dir;
+    std::string Name = Dir.File("list.evt");
+
+    std::vector<std::string> Load(const std::string &Content) {
+        testutil::WriteFile(Name, Content);
+        TEventsList L;
+        L.LoadFromFile(Name);
+        EXPECT_FALSE(L.Modified);
+        return Lines(L);
+    }
+};
+
+TEST(EventsList, ANewListIsEmptyAndUntitled) {
+    TEventsList L;
+    EXPECT_EQ(L.EventCount(), 0);
+    EXPECT_EQ(L.DisplayName(), "(Untitled)");
+    EXPECT_FALSE(L.Modified);
+    EXPECT_EQ(L.CurMonth, 0);
+    L.FileName = "/x/a.evt";
+    EXPECT_EQ(L.DisplayName(), "/x/a.evt");
+}
+
+TEST(EventsList, MonthListsSortDaysAsUnsignedBytes) {
+    TEventsList L;
+    Add(L, 1, 255, "late");
+    Add(L, 1, 31, "end");
+    Add(L, 1, 5, "a");
+    Add(L, 1, 5, "b");
+    EXPECT_EQ(Lines(L),
+              (std::vector<std::string>{"1:5:a:-1", "1:5:b:-1", "1:31:end:-1", "1:255:late:-1"}));
+    EXPECT_EQ(L.EventCount(), 4);
+}
+
+TEST_F(EventsListFile, LoadingSortsEachMonthAndKeepsKeyOrderOnOneDay) {
+    EXPECT_EQ(Load("[March]\nNumberOfItems=3\n1=A\n2=B\n3=C\n"
+                   "[A]\nDayNumber=20\nEventText=first\n[B]\nDayNumber=3\nEventText=x\n"
+                   "[C]\nDayNumber=20\nEventText=second\nOrigYear=1990\n"),
+              (std::vector<std::string>{"3:3:x:-1", "3:20:first:-1", "3:20:second:1990"}));
+}
+
+TEST_F(EventsListFile, DayNumbersTakeTheirLowEightBits) {
+    struct Case {
+        const char *Value;
+        int Day;
+    };
+    for (Case C : {Case{"257", 1}, {"-1", 255}, {"0", 0}, {"abc", 1}, {"$1F", 31}}) {
+        const auto Got =
+            Load(std::string("[May]\nNumberOfItems=1\n1=S\n[S]\nDayNumber=") + C.Value + "\n");
+        EXPECT_EQ(Got, std::vector<std::string>{"5:" + std::to_string(C.Day) + "::-1"}) << C.Value;
+    }
+}
+
+TEST_F(EventsListFile, MissingKeysAndSectionsFallBackToDefaults) {
+    EXPECT_EQ(Load("[June]\nNumberOfItems=3\n1=A\n3=NOPE\n[A]\nDayNumber=4\nEventText=a\n"),
+              (std::vector<std::string>{"6:1::-1", "6:4:a:-1"}))
+        << "key 2 missing is passed over; a missing section gives day 1";
+    EXPECT_EQ(Load("[July]\nNumberOfItems=2\n1=A\n2=A\n[A]\nDayNumber=9\nEventText=twice\n"),
+              (std::vector<std::string>{"7:9:twice:-1", "7:9:twice:-1"}));
+    EXPECT_EQ(Load("[June]\nNumberOfItems=2\n1=\n2=A\n4=A\n[A]\nDayNumber=4\n"),
+              (std::vector<std::string>{"6:4::-1"}))
+        << "an empty id and keys above NumberOfItems are passed over";
+    for (const char *Bad : {"", "-2", "x"})
+        EXPECT_TRUE(Load(std::string("[June]\nNumberOfItems=") + Bad + "\n1=A\n[A]\n").empty());
+}
+
+TEST_F(EventsListFile, AHugeItemCountIsBoundedByTheFile) {
+    EXPECT_EQ(Load("[May]\nNumberOfItems=2000000000\n2=A\n1999999999=B\n01=C\n"
+                   "[A]\nDayNumber=2\n[B]\nDayNumber=1\n[C]\nDayNumber=3\n"),
+              (std::vector<std::string>{"5:1::-1", "5:2::-1"}));
+}
+
+TEST_F(EventsListFile, AMissingFileLoadsEmptyUnderItsName) {
+    TEventsList L;
+    Add(L, 1, 1, "gone");
+    L.Modified = true;
+    L.LoadFromFile(Dir.File("new.evt"));
+    EXPECT_EQ(L.EventCount(), 0);
+    EXPECT_EQ(L.FileName, Dir.File("new.evt"));
+    EXPECT_FALSE(L.Modified);
+    EXPECT_FALSE(fs::exists(Dir.File("new.evt")));
+    L.Save();
+    EXPECT_TRUE(fs::exists(Dir.File("new.evt")));
+}
+
+TEST_F(EventsListFile, SaveThenLoadGivesTheSameList) {
+    TEventsList L;
+    Add(L, 2, 29, "Leap \"day\"", 1996);
+    Add(L, 12, 25, "Christmas");
+    Add(L, 12, 1, "'quoted'", -7);
+    Add(L, 12, 25, "Second on the day", 2147483647);
+    Add(L, 7, 4, "caf\xC3\xA9 \xE9", -2147483647 - 1);
+    L.FileName = Name;
+    L.Modified = true;
+    L.Save();
+    EXPECT_FALSE(L.Modified);
+
+    TEventsList Back;
+    Back.LoadFromFile(Name);
+    EXPECT_EQ(Lines(Back), Lines(L));
+    for (int M = 1; M <= 12; ++M)
+        for (TListNode *N = Back.Months[M]->Head; N; N = N->Next)
+            EXPECT_FALSE(static_cast<TEventItem *>(N)->Shown);
+}
+
+TEST_F(EventsListFile, AnEmptyListWritesTwelveEmptyMonths) {
+    TEventsList L;
+    L.FileName = Name;
+    L.Save();
+    std::string Expected;
+    for (const char *M : {"January", "February", "March", "April", "May", "June", "July", "August",
+                          "September", "October", "November", "December"})
+        Expected += std::string("[") + M + "]\nNumberOfItems=0\n";
+    EXPECT_EQ(testutil::ReadFile(Name), Expected);
+}
+
+TEST_F(EventsListFile, ASmallSaveWritesExactlyThisText) {
+    TEventsList L;
+    Add(L, 1, 2, "New Year party", 2000);
+    L.FileName = Name;
+    L.Save();
+    const std::string Text = testutil::ReadFile(Name);
+    const std::regex Shape(
+        "\\[January\\]\nNumberOfItems=1\n1=([0-9A-F]{5})\n"
+        "\\[\\1\\]\nDayNumber=2\nEventText=New Year party\nOrigYear=2000\n"
+        "\\[February\\]\nNumberOfItems=0\n[^]*\\[December\\]\nNumberOfItems=0\n");
+    EXPECT_TRUE(std::regex_match(Text, Shape)) << Text;
+}
+
+TEST_F(EventsListFile, SavingAgainReplacesOldSectionsAndKeepsForeignOnes) {
+    testutil::WriteFile(Name, "; my notes\n[Owner]\nName=Ann\n[April]\nNumberOfItems=1\n1=OLD01\n"
+                              "2=ABOVE\n[OLD01]\nDayNumber=3\n[ABOVE]\nDayNumber=4\n");
+    TEventsList L;
+    L.LoadFromFile(Name);
+    ASSERT_EQ(L.EventCount(), 1);
+    L.Save();
+    L.Save();
+
+    platform::TIniFile Ini(Name);
+    EXPECT_EQ(Ini.ReadString("Owner", "Name", ""), "Ann");
+    EXPECT_EQ(Ini.ReadInteger("ABOVE", "DayNumber", 0), 4) << "named only above the count";
+    EXPECT_FALSE(Ini.SectionExists("OLD01"));
+    EXPECT_EQ(testutil::ReadFile(Name).rfind("; my notes\n", 0), 0u);
+    int AnniversarySections = 0;
+    for (const std::string &S : Ini.ReadSections())
+        AnniversarySections += std::regex_match(S, std::regex("[0-9A-F]{5}")) ? 1 : 0;
+    EXPECT_EQ(AnniversarySections, 1) << "only the one fresh id of the last save";
+}
+
+TEST_F(EventsListFile, NewIdsAreUniqueAndAvoidEverySectionOfTheFile) {
+    TEventsList L;
+    std::unordered_set<std::string> Taken{"ABCDE"};
+    std::set<std::string> Seen;
+    for (int I = 0; I < 3000; ++I) {
+        const std::string Id = L.UniqueId(Taken);
+        ASSERT_TRUE(std::regex_match(Id, std::regex("[0-9A-F]{5}")));
+        ASSERT_NE(Id, "ABCDE");
+        ASSERT_TRUE(Seen.insert(Id).second);
+    }
+    // Every id of a save differs from each other and from the foreign section names.
+    for (int I = 0; I < 500; ++I)
+        Add(L, 1 + I % 12, 1, "x");
+    testutil::WriteFile(Name, "[f00d1]\nKeep=1\n");
+    L.FileName = Name;
+    L.Save();
+    platform::TIniFile Ini(Name);
+    std::set<std::string> Ids;
+    for (int M = 1; M <= 12; ++M) {
+        std::string Section;
+        Dateutil::MonthName(M, Section);
+        for (int K = 1; K <= Ini.ReadInteger(Section, "NumberOfItems", 0); ++K)
+            Ids.insert(Ini.ReadString(Section, std::to_string(K), ""));
+    }
+    EXPECT_EQ(Ids.size(), 500u);
+    EXPECT_FALSE(Ids.count("F00D1"));
+    EXPECT_EQ(Ini.ReadString("F00D1", "Keep", ""), "1");
+    EXPECT_EQ(Ini.ReadString("F00D1", "DayNumber", "none"), "none");
+}
+
+TEST_F(EventsListFile, ARefusedSaveLeavesEveryByteAndTheModifiedFlag) {
+    const std::string Old = "[January]\nNumberOfItems=1\n1=AAAAA\n[AAAAA]\nDayNumber=9\n";
+    testutil::WriteFile(Name, Old);
+    ::chmod(Name.c_str(), 0444);
+    TEventsList L;
+    L.LoadFromFile(Name);
+    Add(L, 3, 3, "new");
+    L.Modified = true;
+    try {
+        L.Save();
+        FAIL() << "the save went through";
+    } catch (const platform::EIniFileError &E) {
+        EXPECT_EQ(std::string(E.what()), "Unable to write to " + Name);
+    }
+    EXPECT_TRUE(L.Modified);
+    EXPECT_EQ(testutil::ReadFile(Name), Old);
+}
+
+} // namespace
