@@ -1,0 +1,214 @@
+#include "platform/registry.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+char AsciiLower(char C) {
+    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
+}
+
+bool SameKey(std::string_view Key) {
+    if (Key.starts_with('\\'))
+        Key.remove_prefix(1);
+    if (Key.ends_with('\\'))
+        Key.remove_suffix(1);
+    if (Key.size() != RunKey.size())
+        return false;
+    for (size_t I = 0; I < Key.size(); ++I)
+        if (AsciiLower(Key[I]) != AsciiLower(RunKey[I]))
+            return false;
+    return true;
+}
+
+std::string HomeFolder() {
+    if (const char *Home = std::getenv("HOME"); Home && *Home)
+        return Home;
+    const passwd *User = ::getpwuid(::getuid());
+    return User && User->pw_dir ? User->pw_dir : "";
+}
+
+// A relative XDG_CONFIG_HOME is invalid and ignored, as an unset one.
+std::string AutostartFolder() {
+    const char *Config = std::getenv("XDG_CONFIG_HOME");
+    if (Config && *Config == '/')
+        return std::string(Config) + "/autostart";
+    const std::string Home = HomeFolder();
+    return Home.empty() ? "" : Home + "/.config/autostart";
+}
+
+std::string EntryFileName(std::string_view ValueName) {
+    if (ValueName.empty() || ValueName == "." || ValueName == ".." ||
+        ValueName.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+        return "";
+    std::string Name;
+    for (const char C : ValueName)
+        Name += C == ' ' ? '-' : AsciiLower(C);
+    return Name + ".desktop";
+}
+
+// Length of the UTF-8 sequence at Text[I], or 0 when it is not a valid one.
+size_t Utf8Length(std::string_view Text, size_t I) {
+    const auto Byte = [&](size_t K) { return static_cast<unsigned char>(Text[K]); };
+    const unsigned char Lead = Byte(I);
+    if (Lead < 0x80)
+        return 1;
+    const size_t Length = Lead >= 0xF0 ? 4 : Lead >= 0xE0 ? 3 : Lead >= 0xC2 ? 2 : 0;
+    if (Length == 0 || Lead > 0xF4 || I + Length > Text.size())
+        return 0;
+    char32_t Code = Lead & (0x7F >> Length);
+    for (size_t K = 1; K < Length; ++K) {
+        if ((Byte(I + K) & 0xC0) != 0x80)
+            return 0;
+        Code = Code << 6 | (Byte(I + K) & 0x3F);
+    }
+    const bool Overlong = (Length == 3 && Code < 0x800) || (Length == 4 && Code < 0x10000);
+    const bool Surrogate = Code >= 0xD800 && Code <= 0xDFFF;
+    return Overlong || Surrogate || Code > 0x10FFFF ? 0 : Length;
+}
+
+// An entry is UTF-8 text without control characters other than the three that have escapes.
+bool Representable(std::string_view Text) {
+    for (size_t I = 0; I < Text.size();) {
+        const unsigned char C = Text[I];
+        if ((C < 0x20 && C != '\t' && C != '\n' && C != '\r') || C == 0x7F)
+            return false;
+        const size_t Length = Utf8Length(Text, I);
+        if (Length == 0)
+            return false;
+        I += Length;
+    }
+    return !Text.empty();
+}
+
+// The escapes of a string value, undone by readers before anything else.
+std::string EscapeString(std::string_view Text) {
+    std::string Out;
+    for (const char C : Text)
+        switch (C) {
+        case '\\':
+            Out += "\\\\";
+            break;
+        case '\n':
+            Out += "\\n";
+            break;
+        case '\t':
+            Out += "\\t";
+            break;
+        case '\r':
+            Out += "\\r";
+            break;
+        default:
+            Out += C;
+        }
+    return Out;
+}
+
+// One quoted word: nothing in the path can split it, expand or run anything.
+std::string ExecWord(std::string_view Path) {
+    std::string Word = "\"";
+    for (const char C : Path) {
+        if (C == '"' || C == '`' || C == '$' || C == '\\')
+            Word += '\\';
+        else if (C == '%')
+            Word += '%';
+        Word += C;
+    }
+    return EscapeString(Word + '"');
+}
+
+bool WriteAll(int Fd, std::string_view Data) {
+    while (!Data.empty()) {
+        const ssize_t Written = ::write(Fd, Data.data(), Data.size());
+        if (Written < 0 && errno == EINTR)
+            continue;
+        if (Written <= 0)
+            return false;
+        Data.remove_prefix(static_cast<size_t>(Written));
+    }
+    return true;
+}
+
+// Writes a temporary file beside Target and renames it over Target, so that the desktop sees
+// the old entry or the new one, never a part.
+bool ReplaceFile(const std::string &Folder, const std::string &Target, std::string_view Content) {
+    std::random_device Random;
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+        const std::string Temp = Folder + "/." + Target + "." + std::to_string(Random());
+        const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (Fd < 0 && errno == EEXIST)
+            continue;
+        if (Fd < 0)
+            return false;
+        const bool Written = WriteAll(Fd, Content) && ::fsync(Fd) == 0;
+        const bool Closed = ::close(Fd) == 0;
+        if (Written && Closed && ::rename(Temp.c_str(), (Folder + "/" + Target).c_str()) == 0)
+            return true;
+        ::unlink(Temp.c_str());
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+TRegistry::~TRegistry() {
+    CloseKey();
+}
+
+bool TRegistry::OpenKey(std::string_view Key, bool /*CanCreate*/) {
+    CloseKey();
+    if (RootKey != HKEY_LOCAL_MACHINE || !SameKey(Key))
+        return false;
+    FFolder = AutostartFolder();
+    return !FFolder.empty();
+}
+
+void TRegistry::CloseKey() {
+    if (FChanged && !LazyWrite) {
+        const int Fd = ::open(FFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (Fd >= 0) {
+            ::fsync(Fd);
+            ::close(Fd);
+        }
+    }
+    FFolder.clear();
+    FChanged = false;
+}
+
+void TRegistry::WriteString(std::string_view Name, std::string_view Data) {
+    const ERegistryException Refused("Failed to set data for '" + std::string(Name) + "'");
+    const std::string FileName = EntryFileName(Name);
+    // The program of an Exec line may not hold "=".
+    if (FFolder.empty() || FileName.empty() || !Representable(Name) || !Representable(Data) ||
+        Data.find('=') != std::string_view::npos)
+        throw Refused;
+    std::error_code Error;
+    std::filesystem::create_directories(FFolder, Error);
+    const std::string Content = "[Desktop Entry]\nType=Application\nName=" + EscapeString(Name) +
+                                "\nExec=" + ExecWord(Data) + "\nX-GNOME-Autostart-enabled=true\n";
+    if (Error || !ReplaceFile(FFolder, FileName, Content))
+        throw Refused;
+    FChanged = true;
+}
+
+bool TRegistry::DeleteValue(std::string_view Name) {
+    const std::string FileName = EntryFileName(Name);
+    if (FFolder.empty() || FileName.empty() || ::unlink((FFolder + "/" + FileName).c_str()) != 0)
+        return false;
+    FChanged = true;
+    return true;
+}
+
+} // namespace platform
