@@ -1,5 +1,8 @@
 #include "ui/msgdlg.h"
 
+#include "ui/filedlg.h"
+#include "ui/help.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <deque>
@@ -123,6 +126,8 @@ void Reset() {
     H.Unanswered = 0;
     H.Messages.clear();
     H.Beeps.clear();
+    ResetFileDialogs();
+    HelpRequests().clear();
 }
 
 } // namespace testing

@@ -33,11 +33,13 @@ struct TMessageRecord {
 // While enabled, no box is shown: each one takes the next queued answer (or mrNone when the
 // queue is empty, which tests should treat as a failure) and is recorded.
 void EnableHooks(bool Enabled);
+// Whether EnableHooks is on: the layer's file dialogs and help requests follow it too.
+bool HooksEnabled();
 void QueueAnswer(int ModalResult);
 int UnansweredCount();
 std::vector<TMessageRecord> &Messages();
 std::vector<unsigned> &Beeps();
-// Clears the queue and the records.
+// Clears the queues and the records of every hook of the layer.
 void Reset();
 
 } // namespace testing

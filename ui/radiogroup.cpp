@@ -1,0 +1,55 @@
+#include "ui/radiogroup.h"
+
+#include <QButtonGroup>
+#include <QRadioButton>
+
+namespace ui {
+
+TRadioGroup::TRadioGroup(const QString &Caption, const QStringList &Items, QWidget *Parent)
+    : QGroupBox(Caption, Parent), FGroup(new QButtonGroup(this)) {
+    for (int I = 0; I < Items.size(); ++I) {
+        auto *Button = new QRadioButton(Items[I], this);
+        FGroup->addButton(Button, I);
+        FButtons.push_back(Button);
+    }
+    if (!FButtons.empty()) {
+        FButtons.front()->setChecked(true);
+        setFocusProxy(FButtons.front());
+    }
+    connect(FGroup, &QButtonGroup::idToggled, this, [this](int Id, bool Checked) {
+        if (!Checked)
+            return;
+        setFocusProxy(FButtons[Id]);
+        emit Click();
+    });
+    ArrangeButtons();
+}
+
+int TRadioGroup::ItemIndex() const {
+    return FGroup->checkedId();
+}
+
+void TRadioGroup::SetItemIndex(int Index) {
+    if (Index >= 0 && Index < Count() && Index != ItemIndex())
+        FButtons[Index]->setChecked(true);
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent *Event) {
+    QGroupBox::resizeEvent(Event);
+    ArrangeButtons();
+}
+
+// One column spread evenly over the height below the caption.
+void TRadioGroup::ArrangeButtons() {
+    if (FButtons.empty())
+        return;
+    const int FontHeight = fontMetrics().height();
+    const int Rows = Count();
+    const int Room = height() - FontHeight - 5;
+    const int RowHeight = Room / Rows;
+    const int Top = FontHeight + 1 + (Room % Rows) / 2;
+    for (int I = 0; I < Rows; ++I)
+        FButtons[I]->setGeometry(8, Top + I * RowHeight, width() - 10, RowHeight);
+}
+
+} // namespace ui

@@ -1,0 +1,47 @@
+#include "ui/text.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <array>
+
+namespace ui {
+
+namespace {
+
+// Windows-1252 at 0x80..0x9F; the five unassigned bytes keep their control-code value.
+constexpr std::array<char16_t, 32> High1252 = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString FromWindows1252(const std::string &Bytes) {
+    QString Result;
+    Result.reserve(static_cast<qsizetype>(Bytes.size()));
+    for (const char C : Bytes) {
+        const auto B = static_cast<unsigned char>(C);
+        Result += QChar(B >= 0x80 && B <= 0x9F ? High1252[B - 0x80] : char16_t(B));
+    }
+    return Result;
+}
+
+} // namespace
+
+QString FromBytes(const std::string &Bytes) {
+    QStringDecoder Decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString Result = Decoder.decode(QByteArrayView(Bytes.data(), Bytes.size()));
+    return Decoder.hasError() ? FromWindows1252(Bytes) : Result;
+}
+
+std::string ToBytes(const QString &Text) {
+    return Text.toUtf8().toStdString();
+}
+
+std::string ToFileName(const QString &Name) {
+    return QFile::encodeName(Name).toStdString();
+}
+
+QString FromFileName(const std::string &Name) {
+    return QFile::decodeName(QByteArray(Name.data(), static_cast<qsizetype>(Name.size())));
+}
+
+} // namespace ui

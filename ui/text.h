@@ -1,0 +1,17 @@
+// Text between the core's byte strings and Qt.
+#pragma once
+
+#include <QString>
+#include <string>
+
+namespace ui {
+
+// UTF-8; bytes that are not valid UTF-8 are read as Windows-1252.
+QString FromBytes(const std::string &Bytes);
+// UTF-8.
+std::string ToBytes(const QString &Text);
+// A file name for the core, and back, in the system's file-name encoding.
+std::string ToFileName(const QString &Name);
+QString FromFileName(const std::string &Name);
+
+} // namespace ui
