@@ -1,0 +1,54 @@
+// The bands of a report: strips the full width of the page that print their elements.
+#pragma once
+
+#include <vector>
+
+#include "report/component.h"
+#include "report/pages.h"
+
+namespace report {
+
+class TBandReport;
+class TReportElement;
+
+// A band laid out for one printing; items relative to the band's corner.
+struct TBandLayout {
+    double Height = 0;
+    std::vector<TPageItem> Items;
+};
+
+class TReportBand : public TReportComponent {
+public:
+    // The band joins Report, which prints its bands by kind and, within a kind, in the order
+    // they were created.
+    TReportBand(TBandReport &Report, QString Name, TBandKind Kind, double Height);
+
+    TBandReport &Report() const { return Report_; }
+    TBandKind Kind() const { return Kind_; }
+    const std::vector<TReportElement *> &Elements() const { return Elements_; }
+    // The design height grown by stretching labels; elements below a stretching label move
+    // down with it.
+    TBandLayout Lay(double BandWidth) const;
+
+    double Height;
+
+private:
+    friend class TReportElement;
+    TBandReport &Report_;
+    TBandKind Kind_;
+    std::vector<TReportElement *> Elements_;
+};
+
+// Printed after each detail band of its master report, once per record its need-data event
+// gives.
+class TReportSubDetail : public TReportBand {
+public:
+    TReportSubDetail(TBandReport &Master, QString Name, double Height);
+
+    TBandReport &Master() const { return Report(); }
+    bool NeedData();
+
+    TNeedDataEvent OnNeedData;
+};
+
+} // namespace report

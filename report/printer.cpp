@@ -1,0 +1,49 @@
+#include "report/printer.h"
+
+#include <QCoreApplication>
+#include <QPrintDialog>
+
+namespace report {
+
+namespace {
+
+QPrinter *Instance = nullptr;
+
+std::function<bool(QPrinter &)> &SetupHook() {
+    static std::function<bool(QPrinter &)> Hook;
+    return Hook;
+}
+
+void DeletePrinter() {
+    delete Instance;
+    Instance = nullptr;
+}
+
+} // namespace
+
+QPrinter &Printer() {
+    if (!Instance) {
+        Instance = new QPrinter(QPrinter::HighResolution);
+        qAddPostRoutine(DeletePrinter);
+    }
+    return *Instance;
+}
+
+bool CanStart(const QPrinter &Device) {
+    return Device.outputFormat() != QPrinter::PdfFormat || !Device.outputFileName().isEmpty();
+}
+
+bool PrinterSetup(QWidget *Parent) {
+    if (SetupHook())
+        return SetupHook()(Printer());
+    QPrintDialog Dialog(&Printer(), Parent);
+    return Dialog.exec() == QDialog::Accepted;
+}
+
+namespace testing {
+void SetPrinterSetupHook(std::function<bool(QPrinter &)> Hook) {
+    SetupHook() = std::move(Hook);
+}
+} // namespace testing
+
+} // namespace report

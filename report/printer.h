@@ -1,0 +1,26 @@
+// The program's one printer and its set-up dialog.
+#pragma once
+
+#include <QPrinter>
+#include <functional>
+
+class QWidget;
+
+namespace report {
+
+// Created on first use; lives until the application object goes.
+QPrinter &Printer();
+// False for a PDF printer without a file to write: Qt would refuse to start it and keep the
+// printer busy for good.
+bool CanStart(const QPrinter &Device);
+// The standard print dialog over Printer(): the user picks a printer or a PDF file.
+// True when confirmed.
+bool PrinterSetup(QWidget *Parent);
+
+namespace testing {
+
+// While set, PrinterSetup calls Hook with the printer instead of showing the dialog.
+void SetPrinterSetupHook(std::function<bool(QPrinter &)> Hook);
+
+} // namespace testing
+} // namespace report
