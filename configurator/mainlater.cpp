@@ -2,6 +2,15 @@
 // replaces its bodies here.
 #include "configurator/main.h"
 
+#include <QAction>
+#include <QCoreApplication>
+
+#include "configurator/remopts.h"
+#include "core/utils.h"
+#include "platform/inifile.h"
+#include "platform/process.h"
+#include "ui/terminated.h"
+
 namespace tolbrane {
 
 void TfrmMain::mnuSFindClick() {}
@@ -14,13 +23,29 @@ void TfrmMain::mnuFPrintClick() {}
 
 void TfrmMain::mnuFPrinterSetupClick() {}
 
-void TfrmMain::mnuOReminderClick() {}
-
-bool TfrmMain::ReminderConfigured() {
-    return false;
+void TfrmMain::mnuOReminderClick() {
+    frmReminderOptions->ShowModal();
+    mnuVForthcomingEvents->setEnabled(ReminderConfigured());
 }
 
-void TfrmMain::mnuVForthcomingEventsClick() {}
+bool TfrmMain::ReminderConfigured() {
+    platform::TIniFile Settings(Utils::SettingsFileName());
+    const bool On = Settings.ReadBool("Kisworth", "ShowOnStartup", false);
+    const bool Named = !Settings.ReadString("Kisworth", "UseFile", "").empty();
+    return On && Named;
+}
+
+// The reminder runs on its own: this window stays usable while it waits, and leaves it running
+// when the program ends first.
+void TfrmMain::mnuVForthcomingEventsClick() {
+    platform::TChildProcess Reminder;
+    if (!Reminder.Start("Kisworth", {"-F"}))
+        return;
+    Reminder.Wait([] {
+        QCoreApplication::processEvents();
+        return !ui::Terminated();
+    });
+}
 
 void TfrmMain::mnuHAboutClick() {}
 

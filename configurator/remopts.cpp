@@ -1,0 +1,285 @@
+#include "configurator/remopts.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/evntlist.h"
+#include "core/pstrutil.h"
+#include "core/utils.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
+#include "platform/program.h"
+#include "platform/registry.h"
+#include "ui/edit.h"
+#include "ui/help.h"
+#include "ui/msgdlg.h"
+#include "ui/spinedit.h"
+#include "ui/text.h"
+
+namespace tolbrane {
+
+TfrmReminderOptions *frmReminderOptions = nullptr;
+
+namespace {
+
+constexpr const char *Section = "Kisworth";
+constexpr const char *RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr const char *RunValue = "Tolbrane Event Reminder";
+constexpr const char *ReminderProgram = "Kisworth";
+
+QLabel *RightLabel(const QString &Caption, QWidget *Parent, int Left, int Top, int Width) {
+    auto *Label = new QLabel(Caption, Parent);
+    Label->setGeometry(Left, Top, Width, 13);
+    Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return Label;
+}
+
+QRadioButton *Radio(const QString &Caption, QWidget *Parent, int Top, int Width) {
+    auto *Button = new QRadioButton(Caption, Parent);
+    Button->setGeometry(24, Top, Width, 17);
+    return Button;
+}
+
+ui::TSpinEdit *Spin(QWidget *Parent, int Left, int Top, int Min, int Max) {
+    auto *Field = new ui::TSpinEdit(Parent);
+    Field->setGeometry(Left, Top, 73, 22);
+    Field->SetMinValue(Min);
+    Field->SetMaxValue(Max);
+    Field->SetValue(Min);
+    return Field;
+}
+
+QGroupBox *Group(const QString &Caption, QWidget *Parent, int Top, int Height) {
+    auto *Box = new QGroupBox(Caption, Parent);
+    Box->setGeometry(12, Top, 386, Height);
+    return Box;
+}
+
+// Enter presses no button; a button has to be clicked or pressed with the space bar.
+QPushButton *Button(const QString &Caption, QWidget *Parent, int Left, int Top, int Height) {
+    auto *Pushed = new QPushButton(Caption, Parent);
+    Pushed->setGeometry(Left, Top, 81, Height);
+    Pushed->setAutoDefault(false);
+    return Pushed;
+}
+
+} // namespace
+
+TfrmReminderOptions::TfrmReminderOptions() {
+    frmReminderOptions = this;
+    setWindowTitle("Reminder Options");
+    setFixedSize(512, 289);
+    ui::SetHelpContext(this, 41);
+    CreateControls();
+    SetTabOrder();
+    ConnectHandlers();
+
+    OpenDialog1.DefaultExt = "EVT";
+    OpenDialog1.Filter = "Tolbrane Data File|*.EVT";
+    OpenDialog1.FileMustExist = true;
+    OpenDialog1.PathMustExist = true;
+}
+
+void TfrmReminderOptions::CreateControls() {
+    GroupBox1 = new QGroupBox("   ", this);
+    GroupBox1->setGeometry(8, 8, 409, 273);
+    // Over the outer box's top edge, where it serves as the box's title.
+    chkShowOnStartup = new QCheckBox("Show Anniversaries on Startup", this);
+    chkShowOnStartup->setGeometry(20, 6, 168, 17);
+    chkShowOnStartup->setAutoFillBackground(true);
+    chkShowOnStartup->raise();
+
+    Label4 = RightLabel("From File :", GroupBox1, 8, 36, 49);
+    edtUseFile = new ui::TEdit(GroupBox1);
+    edtUseFile->setGeometry(64, 32, 244, 21);
+    btnUseCurrent = Button("Use Current", GroupBox1, 316, 20, 21);
+    btnBrowse = Button("Browse...", GroupBox1, 316, 44, 21);
+
+    GroupBox2 = Group(" Remind of Anniversaries When? ", GroupBox1, 66, 73);
+    rdoShowEveryTime = Radio("Every time", GroupBox2, 19, 105);
+    rdoShowOnlyWhenNear = Radio("When Near the Anniversary ", GroupBox2, 40, 185);
+    Label1 = RightLabel("Days To Go :", GroupBox2, 208, 42, 63);
+    spedDaysToGo = Spin(GroupBox2, 280, 37, 1, 99);
+
+    GroupBox3 = Group(" Show for How Long? ", GroupBox1, 139, 72);
+    rdoCloseManually = Radio("Until Closed Manually", GroupBox3, 19, 153);
+    rdoTimedClose = Radio("Timed Period", GroupBox3, 40, 153);
+    Label5 = RightLabel("Duration (secs) :", GroupBox3, 192, 42, 79);
+    spedShowTime = Spin(GroupBox3, 280, 37, 1, 99);
+
+    GroupBox4 = Group(" Show How Many Anniversaries? ", GroupBox1, 211, 53);
+    Label2 = RightLabel("Previous :", GroupBox4, 32, 24, 47);
+    spedEventsPrevious = Spin(GroupBox4, 88, 19, 0, 10);
+    Label3 = RightLabel("Next :", GroupBox4, 200, 24, 47);
+    spedEventsNext = Spin(GroupBox4, 256, 19, 0, 10);
+
+    btnOK = Button("OK", this, 424, 16, 25);
+    btnCancel = Button("Cancel", this, 424, 48, 25);
+}
+
+void TfrmReminderOptions::SetTabOrder() {
+    QWidget *const Order[] = {chkShowOnStartup,
+                              edtUseFile,
+                              btnUseCurrent,
+                              btnBrowse,
+                              rdoShowEveryTime,
+                              rdoShowOnlyWhenNear,
+                              spedDaysToGo,
+                              rdoCloseManually,
+                              rdoTimedClose,
+                              spedShowTime,
+                              spedEventsPrevious,
+                              spedEventsNext,
+                              btnOK,
+                              btnCancel};
+    for (size_t I = 1; I < std::size(Order); ++I)
+        setTabOrder(Order[I - 1], Order[I]);
+}
+
+void TfrmReminderOptions::ConnectHandlers() {
+    connect(chkShowOnStartup, &QCheckBox::toggled, this,
+            &TfrmReminderOptions::chkShowOnStartupClick);
+    connect(rdoShowEveryTime, &QRadioButton::toggled, this,
+            &TfrmReminderOptions::rdoShowEveryTimeClick);
+    connect(rdoShowOnlyWhenNear, &QRadioButton::toggled, this,
+            &TfrmReminderOptions::rdoShowOnlyWhenNearClick);
+    connect(rdoCloseManually, &QRadioButton::toggled, this,
+            &TfrmReminderOptions::rdoCloseManuallyClick);
+    connect(rdoTimedClose, &QRadioButton::toggled, this, &TfrmReminderOptions::rdoTimedCloseClick);
+    connect(btnUseCurrent, &QPushButton::clicked, this, &TfrmReminderOptions::btnUseCurrentClick);
+    connect(btnBrowse, &QPushButton::clicked, this, &TfrmReminderOptions::btnBrowseClick);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmReminderOptions::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int TfrmReminderOptions::ShowModal() {
+    return exec() == Accepted ? ui::mrOk : ui::mrCancel;
+}
+
+void TfrmReminderOptions::showEvent(QShowEvent *Event) {
+    FormShow();
+    QDialog::showEvent(Event);
+}
+
+void TfrmReminderOptions::FormShow() {
+    platform::TIniFile Settings(Utils::SettingsFileName());
+    chkShowOnStartup->setChecked(Settings.ReadBool(Section, "ShowOnStartup", false));
+    EnableControls();
+    if (chkShowOnStartup->isChecked()) {
+        edtUseFile->setText(ui::FromFileName(Settings.ReadString(Section, "UseFile", "")));
+        (Settings.ReadBool(Section, "ShowEveryTime", true) ? rdoShowEveryTime : rdoShowOnlyWhenNear)
+            ->setChecked(true);
+        spedDaysToGo->SetValue(
+            rdoShowOnlyWhenNear->isChecked() ? Settings.ReadInteger(Section, "DaysPrior", 7) : 1);
+        (Settings.ReadBool(Section, "ManualClose", true) ? rdoCloseManually : rdoTimedClose)
+            ->setChecked(true);
+        spedShowTime->SetValue(
+            rdoTimedClose->isChecked() ? Settings.ReadInteger(Section, "ShowForSecs", 5) : 1);
+        spedEventsPrevious->SetValue(Settings.ReadInteger(Section, "PriorEvents", 3));
+        spedEventsNext->SetValue(Settings.ReadInteger(Section, "NextEvents", 3));
+    } else {
+        edtUseFile->clear();
+        rdoShowEveryTime->setChecked(true);
+        rdoCloseManually->setChecked(true);
+        spedDaysToGo->SetValue(0);
+        spedEventsPrevious->SetValue(0);
+        spedEventsNext->SetValue(0);
+    }
+}
+
+void TfrmReminderOptions::chkShowOnStartupClick() {
+    EnableControls();
+}
+void TfrmReminderOptions::rdoShowEveryTimeClick() {
+    EnableControls();
+}
+void TfrmReminderOptions::rdoShowOnlyWhenNearClick() {
+    EnableControls();
+}
+void TfrmReminderOptions::rdoCloseManuallyClick() {
+    EnableControls();
+}
+void TfrmReminderOptions::rdoTimedCloseClick() {
+    EnableControls();
+}
+
+void TfrmReminderOptions::EnableControls() {
+    const bool On = chkShowOnStartup->isChecked();
+    for (QWidget *Control : std::initializer_list<QWidget *>{
+             Label4, edtUseFile, btnUseCurrent, btnBrowse, rdoShowEveryTime, rdoShowOnlyWhenNear,
+             rdoCloseManually, rdoTimedClose})
+        Control->setEnabled(On);
+    Label1->setEnabled(On && rdoShowOnlyWhenNear->isChecked());
+    spedDaysToGo->setEnabled(On && rdoShowOnlyWhenNear->isChecked());
+    Label5->setEnabled(On && rdoTimedClose->isChecked());
+    spedShowTime->setEnabled(On && rdoTimedClose->isChecked());
+    for (QWidget *Control :
+         std::initializer_list<QWidget *>{Label2, Label3, spedEventsPrevious, spedEventsNext})
+        Control->setEnabled(On);
+    btnUseCurrent->setEnabled(EventsList && EventsList->DisplayName() != "(Untitled)");
+}
+
+void TfrmReminderOptions::btnUseCurrentClick() {
+    edtUseFile->setText(ui::FromFileName(EventsList->DisplayName()));
+}
+
+void TfrmReminderOptions::btnBrowseClick() {
+    if (OpenDialog1.Execute(this))
+        edtUseFile->setText(OpenDialog1.FileName);
+}
+
+void TfrmReminderOptions::btnOKClick() {
+    if (chkShowOnStartup->isChecked() && !ValidFile())
+        return;
+    WriteSettings();
+    accept();
+    WriteRunValue();
+}
+
+bool TfrmReminderOptions::ValidFile() {
+    const std::string Name = Pstrutil::TrimBoth(ui::ToFileName(edtUseFile->text()));
+    const char *Problem =
+        Name.empty() ? "You must specify which file you wish to be reminded of anniversaries from."
+        : !platform::FileExists(Name)
+            ? "You must specify a valid file from which you wish to be reminded of anniversaries."
+            : nullptr;
+    if (!Problem)
+        return true;
+    ui::MessageBeep(64);
+    ui::MessageDlg(Problem, ui::TMsgDlgType::mtError, ui::mbOK);
+    edtUseFile->setFocus();
+    return false;
+}
+
+void TfrmReminderOptions::WriteSettings() {
+    platform::TIniFile Settings(Utils::SettingsFileName());
+    Settings.WriteBool(Section, "ShowOnStartup", chkShowOnStartup->isChecked());
+    Settings.WriteString(Section, "UseFile", ui::ToFileName(edtUseFile->text()));
+    Settings.WriteBool(Section, "ShowEveryTime", rdoShowEveryTime->isChecked());
+    Settings.WriteInteger(Section, "DaysPrior",
+                          rdoShowOnlyWhenNear->isChecked() ? spedDaysToGo->Value() : 0);
+    Settings.WriteBool(Section, "ManualClose", rdoCloseManually->isChecked());
+    Settings.WriteInteger(Section, "ShowForSecs",
+                          rdoTimedClose->isChecked() ? spedShowTime->Value() : 0);
+    Settings.WriteInteger(Section, "PriorEvents", spedEventsPrevious->Value());
+    Settings.WriteInteger(Section, "NextEvents", spedEventsNext->Value());
+}
+
+// A refused write raises after the dialog has its result: it closes all the same.
+void TfrmReminderOptions::WriteRunValue() {
+    platform::TRegistry Registry;
+    Registry.RootKey = platform::HKEY_LOCAL_MACHINE;
+    Registry.LazyWrite = false;
+    Registry.OpenKey(RunKey, false);
+    if (chkShowOnStartup->isChecked())
+        Registry.WriteString(RunValue,
+                             platform::ExtractFilePath(platform::ProgramPath()) + ReminderProgram);
+    else
+        Registry.DeleteValue(RunValue);
+    Registry.CloseKey();
+}
+
+} // namespace tolbrane

@@ -1,0 +1,17 @@
+// Whether the application has been asked to quit, for loops that process its events themselves
+// and must then let the program end.
+#pragma once
+
+namespace ui {
+
+// True once the application object has received its quit request; the watch begins with the
+// first call.
+bool Terminated();
+
+namespace testing {
+
+// Stands for the quit request, which would end every later modal loop of a test program.
+void SetTerminated(bool Value);
+
+} // namespace testing
+} // namespace ui
