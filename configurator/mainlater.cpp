@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QCoreApplication>
 
+#include "configurator/print.h"
 #include "configurator/remopts.h"
 #include "core/utils.h"
 #include "platform/inifile.h"
 #include "platform/process.h"
+#include "report/printer.h"
 #include "ui/terminated.h"
 
 namespace tolbrane {
@@ -19,9 +21,9 @@ void TfrmMain::mnuSFindNextClick() {}
 
 void TfrmMain::ResetSearchPosition(int32_t) {}
 
-void TfrmMain::mnuFPrintClick() {}
+void TfrmMain::mnuFPrintClick() { frmPrintEvents->ShowModal(); }
 
-void TfrmMain::mnuFPrinterSetupClick() {}
+void TfrmMain::mnuFPrinterSetupClick() { report::PrinterSetup(this); }
 
 void TfrmMain::mnuOReminderClick() {
     frmReminderOptions->ShowModal();
