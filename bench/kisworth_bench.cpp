@@ -1,0 +1,80 @@
+// The reminder program's whole run, start to exit, on the path that shows nothing: with an
+// empty list and with a list of 10,000 anniversaries.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/evntlist.h"
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder holding a copy of the program, its settings file and one list file.
+class TProgramFolder {
+public:
+    explicit TProgramFolder(int32_t Anniversaries) {
+        std::string Template = (fs::temp_directory_path() / "kisworth-bench-XXXXXX").string();
+        Folder = ::mkdtemp(Template.data());
+        fs::copy_file(fs::path(BUILD_BIN_DIR) / "Kisworth", Folder / "Kisworth");
+        WriteList(Anniversaries);
+        // A negative limit is never reached, so the run ends without a window.
+        std::ofstream(Folder / "TOLBRANE.INI")
+            << "[Kisworth]\nShowOnStartup=1\nUseFile=" << (Folder / "list.evt").string()
+            << "\nDaysPrior=-1\n";
+    }
+    ~TProgramFolder() {
+        std::error_code Ignored;
+        fs::remove_all(Folder, Ignored);
+    }
+    TProgramFolder(const TProgramFolder &) = delete;
+    TProgramFolder &operator=(const TProgramFolder &) = delete;
+
+    std::string Program() const { return (Folder / "Kisworth").string(); }
+
+private:
+    void WriteList(int32_t Anniversaries) {
+        TEventsList List;
+        for (int32_t I = 0; I < Anniversaries; ++I) {
+            auto *Item = new TEventItem;
+            Item->DayNumber = static_cast<uint8_t>(I % 28 + 1);
+            Item->EventText = "Anniversary number " + std::to_string(I);
+            Item->OrigYear = 1900 + I % 120;
+            List.Months[I % 12 + 1]->AddSorted(Item);
+        }
+        List.FileName = (Folder / "list.evt").string();
+        List.Save();
+    }
+
+    fs::path Folder;
+};
+
+void RunProgram(benchmark::State &State) {
+    const TProgramFolder Folder(static_cast<int32_t>(State.range(0)));
+    const std::string Program = Folder.Program();
+    char *const Argv[] = {const_cast<char *>(Program.c_str()), nullptr};
+    for (auto _ : State) {
+        pid_t Child = 0;
+        if (::posix_spawn(&Child, Program.c_str(), nullptr, nullptr, Argv, environ) != 0) {
+            State.SkipWithError("cannot start the program");
+            return;
+        }
+        int Status = 0;
+        ::waitpid(Child, &Status, 0);
+        if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0) {
+            State.SkipWithError("the program did not end cleanly");
+            return;
+        }
+    }
+}
+
+BENCHMARK(RunProgram)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

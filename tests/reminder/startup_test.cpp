@@ -1,0 +1,403 @@
+#include "reminder/startup.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <limits>
+
+#include "platform/program.h"
+#include "reminder/cmdline.h"
+#include "reminder/remain.h"
+#include "remindertest.h"
+#include "ui/msgdlg.h"
+
+namespace {
+
+using kisworth::TStartupPath;
+using remindertest::At;
+using remindertest::TAnniversary;
+
+constexpr int32_t NoDays = -999;
+constexpr int32_t Max32 = std::numeric_limits<int32_t>::max();
+const char *const NotConfiguredText =
+    "You need to configure this program using the 'Reminder...' options in the 'Tolbrane "
+    "Event Configuration' utility.";
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("XDG_CONFIG_HOME", Dir.Path().c_str(), 1);
+        platform::SetProgramPathForTest(Dir.File("Kisworth"));
+        ui::testing::EnableHooks(true);
+        ui::testing::Reset();
+    }
+    void TearDown() override {
+        kisworth::ReleaseStartup();
+        kisworth::SetCommandLine({});
+        Dateutil::SetNowForTest(std::nullopt);
+        platform::SetProgramPathForTest("");
+        ui::testing::Reset();
+        ui::testing::EnableHooks(false);
+    }
+
+    // The settings section, with "%LIST%" standing for the list file's path.
+    void WriteSettings(std::string Lines, const std::string &Name = "Tolbrane.INI") {
+        for (size_t At; (At = Lines.find("%LIST%")) != std::string::npos;)
+            Lines.replace(At, 6, ListPath());
+        testutil::WriteFile(Dir.File(Name), "[Kisworth]\n" + Lines);
+    }
+    std::string ListPath() const { return Dir.File("Family.EVT"); }
+
+    testutil::TempDir Dir;
+};
+
+struct TDecisionCase {
+    const char *Name;
+    const char *Settings;
+    std::vector<std::string> Args;
+    TDateTime Today;
+    std::vector<TAnniversary> Items;
+    TStartupPath Path;
+    int32_t Threshold;
+    int32_t DaysToGo;
+    int32_t CloseInterval;
+};
+
+const std::vector<TAnniversary> TenthOfMarch = {{3, 10, "Wedding", 1990}};
+const std::vector<TAnniversary> LeapDay = {{2, 29, "Leap", 2000}};
+
+const TDecisionCase DecisionCases[] = {
+    {"NoSection", "", {}, At(2024, 3, 3), TenthOfMarch, TStartupPath::NotConfigured, 0, NoDays, -1},
+    {"NotConfiguredWithF",
+     "ShowOnStartup=0\nUseFile=\n",
+     {"-F"},
+     At(2024, 3, 3),
+     TenthOfMarch,
+     TStartupPath::NotConfigured,
+     0,
+     NoDays,
+     -1},
+    {"SwitchedOffButFileNamed",
+     "ShowOnStartup=0\nUseFile=%LIST%\n",
+     {},
+     At(2024, 3, 3),
+     TenthOfMarch,
+     TStartupPath::ShowWindow,
+     366,
+     7,
+     5000},
+    {"DaysPriorZeroOnTheDay",
+     "UseFile=%LIST%\nDaysPrior=0\n",
+     {},
+     At(2024, 3, 10),
+     TenthOfMarch,
+     TStartupPath::ShowWindow,
+     0,
+     0,
+     5000},
+    {"DaysPriorZeroTheDayBefore",
+     "UseFile=%LIST%\nDaysPrior=0\n",
+     {},
+     At(2024, 3, 9),
+     TenthOfMarch,
+     TStartupPath::NotDue,
+     0,
+     1,
+     -1},
+    {"SevenAtSeven",
+     "UseFile=%LIST%\nDaysPrior=7\n",
+     {},
+     At(2024, 3, 3),
+     TenthOfMarch,
+     TStartupPath::ShowWindow,
+     7,
+     7,
+     5000},
+    {"SevenAtEight",
+     "UseFile=%LIST%\nDaysPrior=7\n",
+     {},
+     At(2024, 3, 2),
+     TenthOfMarch,
+     TStartupPath::NotDue,
+     7,
+     8,
+     -1},
+    {"NegativeNeverShown",
+     "UseFile=%LIST%\nDaysPrior=-1\n",
+     {},
+     At(2024, 3, 10),
+     TenthOfMarch,
+     TStartupPath::NotDue,
+     -1,
+     0,
+     -1},
+    {"ShowEveryTime",
+     "UseFile=%LIST%\nDaysPrior=-1\nShowEveryTime=1\n",
+     {},
+     At(2024, 3, 11),
+     TenthOfMarch,
+     TStartupPath::ShowWindow,
+     366,
+     364,
+     5000},
+    {"ForceSwitch",
+     "UseFile=%LIST%\nDaysPrior=-1\n",
+     {"-F"},
+     At(2024, 3, 3),
+     TenthOfMarch,
+     TStartupPath::ShowWindow,
+     366,
+     7,
+     5000},
+    {"LowerCaseSwitch",
+     "UseFile=%LIST%\nDaysPrior=-1\n",
+     {"-f"},
+     At(2024, 3, 3),
+     TenthOfMarch,
+     TStartupPath::NotDue,
+     -1,
+     7,
+     -1},
+    {"SwitchWithSecondArgument",
+     "UseFile=%LIST%\nDaysPrior=-1\n",
+     {"-F", "x"},
+     At(2024, 3, 3),
+     TenthOfMarch,
+     TStartupPath::NotDue,
+     -1,
+     7,
+     -1},
+    {"ManualClose",
+     "UseFile=%LIST%\nManualClose=1\nShowForSecs=9\n",
+     {},
+     At(2024, 3, 3),
+     TenthOfMarch,
+     TStartupPath::ShowWindow,
+     366,
+     7,
+     -1},
+    {"ShowForSecsZero",
+     "UseFile=%LIST%\nManualClose=0\nShowForSecs=0\n",
+     {},
+     At(2024, 3, 3),
+     TenthOfMarch,
+     TStartupPath::ShowWindow,
+     366,
+     7,
+     0},
+    {"ShowForSecsNegative",
+     "UseFile=%LIST%\nShowForSecs=-2\n",
+     {},
+     At(2024, 3, 3),
+     TenthOfMarch,
+     TStartupPath::ShowWindow,
+     366,
+     7,
+     -2000},
+    {"ShowForSecsOverflows",
+     "UseFile=%LIST%\nShowForSecs=2147484\n",
+     {},
+     At(2024, 3, 3),
+     TenthOfMarch,
+     TStartupPath::ShowWindow,
+     366,
+     7,
+     Max32},
+    {"ShowForSecsOverflowsBelow",
+     "UseFile=%LIST%\nShowForSecs=-2147484\n",
+     {},
+     At(2024, 3, 3),
+     TenthOfMarch,
+     TStartupPath::ShowWindow,
+     366,
+     7,
+     Max32},
+    {"EmptyListAlways",
+     "UseFile=%LIST%\n",
+     {},
+     At(2024, 3, 3),
+     {},
+     TStartupPath::ShowWindow,
+     366,
+     NoDays,
+     5000},
+    {"EmptyListWithLimit",
+     "UseFile=%LIST%\nDaysPrior=365\n",
+     {},
+     At(2024, 3, 3),
+     {},
+     TStartupPath::NotDue,
+     365,
+     NoDays,
+     -1},
+    {"EmptyListForced",
+     "UseFile=%LIST%\nDaysPrior=3\n",
+     {"-F"},
+     At(2024, 3, 3),
+     {},
+     TStartupPath::ShowWindow,
+     366,
+     NoDays,
+     5000},
+    {"ConfiguredWithoutFile",
+     "ShowOnStartup=1\nDaysPrior=366\n",
+     {},
+     At(2024, 3, 3),
+     TenthOfMarch,
+     TStartupPath::ShowWindow,
+     366,
+     NoDays,
+     5000},
+    {"LeapDayInCommonYearFallsOn28th",
+     "UseFile=%LIST%\nDaysPrior=1\n",
+     {},
+     At(2025, 2, 27),
+     LeapDay,
+     TStartupPath::ShowWindow,
+     1,
+     1,
+     5000},
+    {"LeapDayInCommonYearOnThe28th",
+     "UseFile=%LIST%\nDaysPrior=0\n",
+     {},
+     At(2025, 2, 28),
+     LeapDay,
+     TStartupPath::ShowWindow,
+     0,
+     0,
+     5000},
+    {"LeapDayPassedInCommonYear",
+     "UseFile=%LIST%\n",
+     {},
+     At(2025, 3, 1),
+     LeapDay,
+     TStartupPath::ShowWindow,
+     366,
+     364,
+     5000},
+    {"LeapDayInLeapYear",
+     "UseFile=%LIST%\nDaysPrior=1\n",
+     {},
+     At(2024, 2, 28),
+     LeapDay,
+     TStartupPath::ShowWindow,
+     1,
+     1,
+     5000},
+    {"DayPastMonthEnd",
+     "UseFile=%LIST%\nDaysPrior=1\n",
+     {},
+     At(2024, 4, 29),
+     {{4, 31, "Hand-edited"}},
+     TStartupPath::ShowWindow,
+     1,
+     1,
+     5000},
+    {"DayZero",
+     "UseFile=%LIST%\nDaysPrior=1\n",
+     {},
+     At(2023, 2, 28),
+     {{3, 0, "Hand-edited"}},
+     TStartupPath::ShowWindow,
+     1,
+     1,
+     5000},
+};
+
+class StartupDecision : public StartupTest, public ::testing::WithParamInterface<TDecisionCase> {};
+
+TEST_P(StartupDecision, FollowsSettingsSwitchAndToday) {
+    const TDecisionCase &C = GetParam();
+    if (!C.Items.empty())
+        remindertest::WriteListFile(ListPath(), C.Items);
+    if (*C.Settings != '\0')
+        WriteSettings(C.Settings);
+    kisworth::OpenSettingsFile();
+    const kisworth::TStartupPlan Plan = kisworth::PlanStartup(C.Args, C.Today);
+
+    EXPECT_EQ(Plan.Path, C.Path);
+    EXPECT_EQ(EventsList != nullptr, C.Path != TStartupPath::NotConfigured);
+    if (C.Path == TStartupPath::NotConfigured)
+        return;
+    EXPECT_EQ(Plan.Threshold, C.Threshold);
+    EXPECT_EQ(Plan.DaysToGo.value_or(NoDays), C.DaysToGo);
+    EXPECT_EQ(Plan.CloseInterval, C.CloseInterval);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartupDecision, ::testing::ValuesIn(DecisionCases),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
+TEST_F(StartupTest, SettingsFileIsFoundWhateverItsLetterCase) {
+    remindertest::WriteListFile(ListPath(), TenthOfMarch);
+    WriteSettings("UseFile=%LIST%\nDaysPrior=9\n", "tolBRANE.ini");
+    kisworth::OpenSettingsFile();
+    EXPECT_EQ(kisworth::PlanStartup({}, At(2024, 3, 3)).Threshold, 9);
+}
+
+TEST_F(StartupTest, ReleaseFreesListThenSettings) {
+    WriteSettings("ShowOnStartup=1\n");
+    kisworth::OpenSettingsFile();
+    kisworth::PlanStartup({}, At(2024, 3, 3));
+    kisworth::ReleaseStartup();
+    EXPECT_EQ(EventsList, nullptr);
+    EXPECT_EQ(kisworth::SettingsFile, nullptr);
+}
+
+// The whole run in-process, with the message box answered through the hooks.
+class StartupRun : public StartupTest,
+                   public ::testing::WithParamInterface<std::vector<const char *>> {};
+
+TEST_P(StartupRun, NotConfiguredBeepsAndShowsTheMessageOnce) {
+    std::vector<char *> Argv = {const_cast<char *>("Kisworth")};
+    for (const char *Arg : GetParam())
+        Argv.push_back(const_cast<char *>(Arg));
+    int Argc = static_cast<int>(Argv.size());
+    ui::testing::QueueAnswer(ui::mrOk);
+
+    EXPECT_EQ(kisworth::RunStartup(Argc, Argv.data()), 0);
+
+    ASSERT_EQ(ui::testing::Messages().size(), 1u);
+    EXPECT_EQ(ui::testing::Messages()[0].Text, NotConfiguredText);
+    EXPECT_EQ(ui::testing::Messages()[0].Title, "Error");
+    EXPECT_EQ(ui::testing::Messages()[0].Type, ui::TMsgDlgType::mtError);
+    EXPECT_EQ(ui::testing::Messages()[0].Buttons, ui::mbOK);
+    EXPECT_EQ(ui::testing::Beeps(), std::vector<unsigned>{64});
+    EXPECT_EQ(kisworth::SettingsFile, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, StartupRun,
+                         ::testing::Values(std::vector<const char *>{},
+                                           std::vector<const char *>{"-F"}));
+
+TEST_F(StartupTest, DueRunShowsTheWindowWhichClosesItself) {
+    remindertest::WriteListFile(ListPath(), TenthOfMarch);
+    WriteSettings("UseFile=%LIST%\nShowForSecs=1\n");
+    remindertest::TFixedToday Fixed(At(2024, 3, 3));
+    QString Title;
+    bool Counting = false;
+    int32_t Interval = 0;
+    QTimer::singleShot(300, [&] {
+        for (QWidget *W : QApplication::topLevelWidgets())
+            if (auto *Form = qobject_cast<kisworth::TfrmMain *>(W); Form && Form->isVisible()) {
+                Title = Form->windowTitle();
+                Counting = Form->tmrTimer->isActive();
+                Interval = Form->FCloseInterval;
+            }
+    });
+    char Name[] = "Kisworth";
+    char *Argv[] = {Name};
+    int Argc = 1;
+    const auto Start = std::chrono::steady_clock::now();
+
+    EXPECT_EQ(kisworth::RunStartup(Argc, Argv), 0);
+
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(4));
+    EXPECT_EQ(Title, "Forthcoming Anniversaries");
+    EXPECT_TRUE(Counting);
+    EXPECT_EQ(Interval, 1000);
+    EXPECT_EQ(QCoreApplication::applicationName(), "TolBrane Event Reminder");
+    EXPECT_TRUE(ui::testing::Messages().empty());
+    EXPECT_EQ(EventsList, nullptr);
+}
+
+} // namespace
