@@ -147,13 +147,10 @@ private:
     void ReadEventDialog(TEventItem *Item);
     bool OpenListFile(const std::string &Name, const char *Rejection);
     std::string CommandLineCandidate();
-    void ReadSettings();
-    void SaveReadOnlyDiverted();
 
     QStringList FArguments;
     bool FFirstRun = false;
     bool FSelectingFound = false;
-    bool FDestroyed = false;
 };
 
 // The one main window of the run.

@@ -1,0 +1,295 @@
+// Main window: list files, the save question, command line, dropped files, settings and help.
+#include "configurator/main.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <cstdio>
+#include <strings.h>
+
+#include "core/dateutil.h"
+#include "core/evntlist.h"
+#include "core/utils.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
+#include "platform/program.h"
+#include "ui/application.h"
+#include "ui/help.h"
+#include "ui/listbox.h"
+#include "ui/msgdlg.h"
+#include "ui/radiogroup.h"
+#include "ui/text.h"
+
+namespace tolbrane {
+
+namespace {
+
+const char *const Untitled = "(Untitled)";
+const char *const MoreThanOne = "You have specified more than one file to load.  Only the first "
+                                "file name received will be loaded.";
+const char *const ReadOnlyNotice =
+    "This is a read-only file.  Please save to a different file name.";
+const char *const NotValidOpen = "This is not a valid TolBrane anniversaries list file.";
+const char *const NotValidDrop = "This is not a valid Tolbrane anniversaries list file.";
+const char *const NotValidCommandLine =
+    "This is not a valid Tolbrane anniversaries list file so the last used anniversaries list "
+    "will be opened instead.";
+
+// The text from the last "." of the name part, dot included; empty without one.
+std::string Extension(const std::string &Name) {
+    const std::string Part = platform::ExtractFileName(Name);
+    const size_t Dot = Part.rfind('.');
+    return Dot == std::string::npos ? std::string() : Part.substr(Dot);
+}
+
+bool IsListFileName(const std::string &Name) {
+    return ::strcasecmp(Extension(Name).c_str(), ".EVT") == 0;
+}
+
+// The program's own path with its extension replaced by Ext.
+std::string ProgramFileWithExt(const std::string &Ext) {
+    std::string Path = platform::ProgramPath();
+    const std::string Old = Extension(Path);
+    Path.erase(Path.size() - Old.size());
+    return Path + Ext;
+}
+
+void Notify(const QString &Text, ui::TMsgDlgType Type) {
+    ui::MessageBeep(64);
+    ui::MessageDlg(Text, Type, ui::mbOK);
+}
+
+// The name part, two carriage returns, then Text.
+void RejectName(const std::string &Name, const char *Text) {
+    Notify(ui::FromFileName(platform::ExtractFileName(Name)) + QString(2, QChar(13)) +
+               QString::fromLatin1(Text),
+           ui::TMsgDlgType::mtError);
+}
+
+bool IsUntitled() {
+    return EventsList->DisplayName() == Untitled;
+}
+
+} // namespace
+
+TfrmMain::~TfrmMain() {
+    ui::DeliverGuarded([this] {
+        FormDestroy();
+        return true;
+    });
+    delete EventsList;
+    EventsList = nullptr;
+    frmMain = nullptr;
+}
+
+void TfrmMain::SetCaption() {
+    setWindowTitle(QStringLiteral("Anniversaries List - ") +
+                   ui::FromFileName(platform::ExtractFileName(EventsList->DisplayName())));
+}
+
+void TfrmMain::Rebuild() {
+    BuildEventsListForMonth(ShownMonth());
+}
+
+bool TfrmMain::QuerySaveChanges() {
+    if (!EventsList->Modified)
+        return true;
+    ui::MessageBeep(64);
+    const int Answer =
+        ui::MessageDlg(QStringLiteral("Save changes to") + QString(2, QChar(13)) +
+                           ui::FromFileName(EventsList->DisplayName()),
+                       ui::TMsgDlgType::mtConfirmation, ui::mbYes | ui::mbNo | ui::mbCancel);
+    if (Answer == ui::mrNo)
+        return true;
+    if (Answer != ui::mrYes)
+        return false;
+    if (IsUntitled())
+        return SaveAs();
+    if (Utils::IsReadOnlyFile(EventsList->DisplayName())) {
+        Notify(QString::fromLatin1(ReadOnlyNotice), ui::TMsgDlgType::mtWarning);
+        return SaveAs();
+    }
+    EventsList->Save();
+    return true;
+}
+
+void TfrmMain::mnuFNewClick() {
+    if (!QuerySaveChanges())
+        return;
+    EventsList->Clear();
+    SetCaption();
+    Rebuild();
+    EnableControls();
+}
+
+bool TfrmMain::SaveAs() {
+    if (!SaveDialog1.Execute(this))
+        return false;
+    EventsList->FileName = ui::ToFileName(SaveDialog1.FileName);
+    EventsList->Save();
+    SetCaption();
+    Rebuild();
+    EnableControls();
+    return true;
+}
+
+void TfrmMain::mnuFSaveClick() {
+    if (IsUntitled()) {
+        SaveAs();
+    } else if (Utils::IsReadOnlyFile(EventsList->DisplayName())) {
+        Notify(QString::fromLatin1(ReadOnlyNotice), ui::TMsgDlgType::mtWarning);
+        SaveAs();
+    } else {
+        EventsList->Save();
+    }
+}
+
+void TfrmMain::mnuFSaveAsClick() {
+    SaveAs();
+}
+
+bool TfrmMain::OpenListFile(const std::string &Name, const char *Rejection) {
+    if (!IsListFileName(Name)) {
+        RejectName(Name, Rejection);
+        return false;
+    }
+    EventsList->LoadFromFile(Name);
+    SetCaption();
+    Rebuild();
+    EnableControls();
+    return true;
+}
+
+void TfrmMain::mnuFOpenClick() {
+    if (QuerySaveChanges() && OpenDialog1.Execute(this))
+        OpenListFile(ui::ToFileName(OpenDialog1.FileName), NotValidOpen);
+}
+
+// The whole path of the first file: a path cut short would name another file.
+void TfrmMain::WMDropFiles(const QStringList &Files) {
+    if (Files.isEmpty())
+        return;
+    if (Files.size() > 1)
+        Notify(QString::fromLatin1(MoreThanOne), ui::TMsgDlgType::mtError);
+    const std::string Name = ui::ToFileName(Files.first());
+    if (QuerySaveChanges())
+        OpenListFile(Name, NotValidDrop);
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent *Event) {
+    if (Event->mimeData()->hasUrls())
+        Event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent *Event) {
+    QStringList Files;
+    for (const QUrl &Url : Event->mimeData()->urls())
+        if (Url.isLocalFile())
+            Files << Url.toLocalFile();
+    if (Files.isEmpty())
+        return;
+    Event->acceptProposedAction();
+    WMDropFiles(Files);
+}
+
+void TfrmMain::FormCloseQuery(bool &CanClose) {
+    if (!QuerySaveChanges())
+        CanClose = false;
+}
+
+std::string TfrmMain::CommandLineCandidate() {
+    if (FArguments.isEmpty())
+        return {};
+    if (FArguments.size() > 1)
+        Notify(QString::fromLatin1(MoreThanOne), ui::TMsgDlgType::mtError);
+    std::string Candidate = ui::ToFileName(FArguments.first());
+    for (char &Ch : Candidate)
+        if (Ch >= 'a' && Ch <= 'z')
+            Ch = static_cast<char>(Ch - 'a' + 'A');
+    if (Candidate.find('/') == std::string::npos)
+        Candidate = "./" + Candidate;
+    if (Extension(Candidate).empty())
+        Candidate += ".EVT";
+    if (!IsListFileName(Candidate)) {
+        RejectName(Candidate, NotValidCommandLine);
+        return {};
+    }
+    return Candidate;
+}
+
+void TfrmMain::FormCreate() {
+    setAcceptDrops(true);
+    setMinimumSize(400, 339);
+    EventsList = new TEventsList;
+    SetCaption();
+    {
+        platform::TIniFile Settings(Utils::SettingsFileName());
+        const int Top = Settings.ReadInteger("FormPosition", "Top", 125);
+        const int Left = Settings.ReadInteger("FormPosition", "Left", 186);
+        const int Width = Settings.ReadInteger("FormPosition", "Width", 450);
+        const int Height = Settings.ReadInteger("FormPosition", "Height", 339);
+        move(Left, Top);
+        resize(Width, Height);
+        mnuOStartonCurrentMonth->setChecked(Settings.ReadBool("Startup", "UseCurrentMonth", true));
+        const std::string Marker =
+            platform::ExtractFilePath(platform::ProgramPath()) + "TOLBRANE.NEW";
+        FFirstRun = platform::FileExists(Marker);
+        if (FFirstRun)
+            std::remove(platform::ResolveFileName(Marker).c_str());
+        std::string Candidate = CommandLineCandidate();
+        if (!platform::FileExists(Candidate))
+            Candidate = Settings.ReadString("Startup", "LoadFile", "");
+        if (!Candidate.empty() && !platform::FileExists(Candidate))
+            Candidate.clear();
+        if (!Candidate.empty())
+            EventsList->LoadFromFile(Candidate);
+        else
+            EventsList->Clear();
+        SetCaption();
+    }
+    const QString Folder = ui::FromFileName(platform::ExtractFilePath(platform::ProgramPath()));
+    OpenDialog1.InitialDir = Folder;
+    SaveDialog1.InitialDir = Folder;
+    FormResize();
+    Rebuild();
+    const auto Today = std::chrono::year_month_day(floor<std::chrono::days>(Dateutil::Now()));
+    rgpMonth->SetItemIndex(mnuOStartonCurrentMonth->isChecked()
+                               ? static_cast<int>(static_cast<unsigned>(Today.month())) - 1
+                               : 0);
+    mnuSFindNext->setEnabled(false);
+    FSelectingFound = false;
+}
+
+void TfrmMain::FormActivate() {
+    const std::string Help = ProgramFileWithExt(".HLP");
+    if (platform::FileExists(Help)) {
+        ui::SetHelpFile(platform::ResolveFileName(Help));
+    } else {
+        ui::SetHelpFile({});
+        mnuHHelpTopics->setEnabled(false);
+    }
+    // The first-run topic comes once, not after every dialog that hands the focus back.
+    if (FFirstRun && !ui::HelpFile().empty())
+        ui::HelpContext(1);
+    FFirstRun = false;
+    EnableControls();
+}
+
+void TfrmMain::FormDestroy() {
+    platform::TIniFile Settings(Utils::SettingsFileName());
+    Settings.WriteInteger("FormPosition", "Top", y());
+    Settings.WriteInteger("FormPosition", "Left", x());
+    Settings.WriteInteger("FormPosition", "Width", width());
+    Settings.WriteInteger("FormPosition", "Height", height());
+    Settings.WriteBool("Startup", "UseCurrentMonth", mnuOStartonCurrentMonth->isChecked());
+    Settings.WriteString("Startup", "LoadFile", IsUntitled() ? "" : EventsList->DisplayName());
+}
+
+void TfrmMain::mnuHHelpTopicsClick() {
+    if (!ui::HelpFile().empty())
+        ui::HelpFinder();
+}
+
+} // namespace tolbrane
