@@ -1,0 +1,40 @@
+#include "report/fontdlg.h"
+
+#include <QFontDialog>
+
+namespace report {
+
+namespace {
+std::function<std::optional<QFont>(const TFontDialog &)> &Hook() {
+    static std::function<std::optional<QFont>(const TFontDialog &)> Instance;
+    return Instance;
+}
+
+std::optional<QFont> AskUser(const TFontDialog &Dialog, QWidget *Parent) {
+    if (Hook())
+        return Hook()(Dialog);
+    bool Confirmed = false;
+    const QFont Chosen = QFontDialog::getFont(
+        &Confirmed, Dialog.Font, Parent, QStringLiteral("Font"),
+        Dialog.ScalableOnly ? QFontDialog::ScalableFonts : QFontDialog::FontDialogOptions());
+    return Confirmed ? std::optional<QFont>(Chosen) : std::nullopt;
+}
+} // namespace
+
+bool TFontDialog::Execute(QWidget *Parent) {
+    std::optional<QFont> Chosen = AskUser(*this, Parent);
+    if (!Chosen)
+        return false;
+    if (MaxFontSize > 0 && Chosen->pointSizeF() > MaxFontSize)
+        Chosen->setPointSizeF(MaxFontSize);
+    Font = *Chosen;
+    return true;
+}
+
+namespace testing {
+void SetFontDialogHook(std::function<std::optional<QFont>(const TFontDialog &)> NewHook) {
+    Hook() = std::move(NewHook);
+}
+} // namespace testing
+
+} // namespace report
