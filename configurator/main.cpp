@@ -10,6 +10,8 @@
 #include <charconv>
 
 #include "configurator/aeevent.h"
+#include "configurator/appicon.h"
+#include "configurator/dofind.h"
 #include "core/dateutil.h"
 #include "core/evntlist.h"
 #include "core/pstrutil.h"
@@ -59,6 +61,7 @@ TfrmMain::TfrmMain(const QStringList &Arguments) : FArguments(Arguments) {
     ui::SetHelpContext(this, 34);
     setGeometry(136, 145, 524, 356);
     setWindowTitle(QStringLiteral("Anniversary Reminder"));
+    setWindowIcon(ProgramIcon());
     CreateControls();
     CreateMenus();
     ConnectHandlers();
@@ -316,6 +319,7 @@ void TfrmMain::btnDeleteClick() {
     if (ui::MessageDlg(Question, ui::TMsgDlgType::mtConfirmation,
                        ui::mbYes | ui::mbNo | ui::mbCancel) != ui::mrYes)
         return;
+    Dofind::ForgetItem(Item);
     List->Delete(Item);
     EventsList->Modified = true;
     BuildEventsListForMonth(Month);

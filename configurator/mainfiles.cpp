@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <strings.h>
 
+#include "configurator/dofind.h"
 #include "core/dateutil.h"
 #include "core/evntlist.h"
 #include "core/utils.h"
@@ -118,6 +119,7 @@ bool TfrmMain::QuerySaveChanges() {
 void TfrmMain::mnuFNewClick() {
     if (!QuerySaveChanges())
         return;
+    Dofind::ForgetItems();
     EventsList->Clear();
     SetCaption();
     Rebuild();
@@ -155,6 +157,7 @@ bool TfrmMain::OpenListFile(const std::string &Name, const char *Rejection) {
         RejectName(Name, Rejection);
         return false;
     }
+    Dofind::ForgetItems();
     EventsList->LoadFromFile(Name);
     SetCaption();
     Rebuild();

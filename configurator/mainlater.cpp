@@ -5,21 +5,50 @@
 #include <QAction>
 #include <QCoreApplication>
 
+#include "configurator/about.h"
+#include "configurator/dofind.h"
+#include "configurator/find.h"
 #include "configurator/print.h"
 #include "configurator/remopts.h"
 #include "core/utils.h"
 #include "platform/inifile.h"
 #include "platform/process.h"
 #include "report/printer.h"
+#include "ui/msgdlg.h"
 #include "ui/terminated.h"
 
 namespace tolbrane {
 
-void TfrmMain::mnuSFindClick() {}
+namespace {
 
-void TfrmMain::mnuSFindNextClick() {}
+void ReportNotFound(const char *Message) {
+    ui::MessageBeep(64);
+    ui::MessageDlg(QString::fromLatin1(Message), ui::TMsgDlgType::mtError, ui::mbOK);
+}
 
-void TfrmMain::ResetSearchPosition(int32_t) {}
+} // namespace
+
+void TfrmMain::mnuSFindClick() {
+    if (frmFind->ShowModal() != ui::mrOk)
+        return;
+    mnuSFindNext->setEnabled(true);
+    if (Dofind::SearchFirst())
+        SelectFound(Dofind::SearchMonth, Dofind::SearchItem);
+    else
+        ReportNotFound("There are no anniversaries that match your search.");
+}
+
+void TfrmMain::mnuSFindNextClick() {
+    if (Dofind::SearchNext())
+        SelectFound(Dofind::SearchMonth, Dofind::SearchItem);
+    else
+        ReportNotFound("There are no more anniversaries that match your search.");
+}
+
+void TfrmMain::ResetSearchPosition(int32_t Month) {
+    Dofind::SearchMonth = static_cast<uint16_t>(Month);
+    Dofind::SearchItem = nullptr;
+}
 
 void TfrmMain::mnuFPrintClick() { frmPrintEvents->ShowModal(); }
 
@@ -49,6 +78,8 @@ void TfrmMain::mnuVForthcomingEventsClick() {
     });
 }
 
-void TfrmMain::mnuHAboutClick() {}
+void TfrmMain::mnuHAboutClick() {
+    frmAbout->ShowModal();
+}
 
 } // namespace tolbrane

@@ -1,17 +1,17 @@
 // Tolbrane, the configuration program.
-#include "configurator/aeevent.h"
-#include "configurator/main.h"
-#include "core/dateutil.h"
+#include <exception>
+
+#include "configurator/startup.h"
 #include "ui/application.h"
 
 int main(int argc, char **argv) {
-    Dateutil::Initialize();
+    tolbrane::InitializeUnits();
     ui::TApplication App(argc, argv);
-    auto *Main = new tolbrane::TfrmMain(QApplication::arguments().mid(1));
-    auto *AEEvent = new tolbrane::TfrmAEEvent;
-    Main->show();
-    const int Result = App.exec();
-    delete AEEvent;
-    delete Main;
-    return Result;
+    try {
+        return tolbrane::RunProgram(QApplication::arguments().mid(1));
+    } catch (const std::exception &Error) {
+        // An error of the start-up ends the program before its message loop.
+        ui::ShowException(Error);
+        return 1;
+    }
 }

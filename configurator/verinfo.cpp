@@ -39,4 +39,9 @@ std::string TVersionInfo::GetValue(uint8_t KeyIndex) const {
     return static_cast<const char *>(Value);
 }
 
+TVersionLines ReadVersionLines(const std::string &ProgramFile) {
+    const TVersionInfo Info(ProgramFile);
+    return {"Version - " + Info.GetValue(3), Info.GetValue(5)};
+}
+
 } // namespace tolbrane

@@ -35,4 +35,14 @@ public:
     bool Valid = false;
 };
 
+// What the about box and the splash window show, read afresh from ProgramFile's version
+// information: "Version - " with the FileVersion value, and the LegalCopyright value.
+struct TVersionLines {
+    std::string Version;
+    std::string LegalNotice;
+};
+TVersionLines ReadVersionLines(const std::string &ProgramFile);
+
+inline constexpr std::string_view ProductTitle = "Tolbrane Anniversary Reminder";
+
 } // namespace tolbrane

@@ -1,0 +1,76 @@
+#include "configurator/about.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include "configurator/appicon.h"
+#include "configurator/verinfo.h"
+#include "platform/program.h"
+#include "ui/msgdlg.h"
+#include "ui/text.h"
+
+namespace tolbrane {
+
+TfrmAbout *frmAbout = nullptr;
+
+namespace {
+
+QLabel *FixedLabel(QWidget *Parent, const QRect &Bounds) {
+    auto *Label = new QLabel(Parent);
+    Label->setGeometry(Bounds);
+    Label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return Label;
+}
+
+} // namespace
+
+TfrmAbout::TfrmAbout()
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                           Qt::WindowCloseButtonHint) {
+    frmAbout = this;
+    setWindowTitle(QStringLiteral("About"));
+    setWindowIcon(ProgramIcon());
+    QFont Font(QStringLiteral("MS Sans Serif"));
+    Font.setPixelSize(11);
+    setFont(Font);
+    QPalette Black = palette();
+    Black.setColor(QPalette::WindowText, Qt::black);
+    setPalette(Black);
+    resize(338, 198);
+    CreateControls();
+}
+
+void TfrmAbout::CreateControls() {
+    Icon = new QLabel(this);
+    Icon->setGeometry(8, 8, 32, 32);
+    Icon->setPixmap(ProgramIconPixmap());
+    lblSystemName = FixedLabel(this, {16, 8, 297, 13});
+    lblVersion = FixedLabel(this, {16, 32, 297, 13});
+    lblCopyright = FixedLabel(this, {16, 56, 297, 13});
+    Bevel1 = new QFrame(this);
+    Bevel1->setGeometry(8, 80, 313, 2);
+    Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setGeometry(128, 136, 81, 25);
+    btnOK->setDefault(true);
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+int TfrmAbout::ShowModal() {
+    return exec() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
+}
+
+void TfrmAbout::showEvent(QShowEvent *Event) {
+    FormShow();
+    QDialog::showEvent(Event);
+}
+
+void TfrmAbout::FormShow() {
+    lblSystemName->setText(ui::FromBytes(std::string(ProductTitle)));
+    const TVersionLines Lines = ReadVersionLines(platform::ProgramPath());
+    lblVersion->setText(ui::FromBytes(Lines.Version));
+    lblCopyright->setText(ui::FromBytes(Lines.LegalNotice));
+}
+
+} // namespace tolbrane
