@@ -70,8 +70,14 @@ QPushButton *Button(const QString &Caption, QWidget *Parent, int Left, int Top, 
 
 TfrmReminderOptions::TfrmReminderOptions() {
     frmReminderOptions = this;
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont Font(QStringLiteral("MS Sans Serif"));
+    Font.setPixelSize(11);
+    setFont(Font);
     setWindowTitle("Reminder Options");
     setFixedSize(512, 289);
+    setModal(true);
     ui::SetHelpContext(this, 41);
     CreateControls();
     SetTabOrder();

@@ -1,0 +1,657 @@
+#include "configurator/remopts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "configurator/main.h"
+#include "core/evntlist.h"
+#include "core/utils.h"
+#include "platform/inifile.h"
+#include "platform/program.h"
+#include "platform/registry.h"
+#include "testutil.h"
+#include "ui/edit.h"
+#include "ui/msgdlg.h"
+#include "ui/spinedit.h"
+#include "ui/terminated.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using tolbrane::TfrmReminderOptions;
+
+const char *const NoFile =
+    "You must specify which file you wish to be reminded of anniversaries from.";
+const char *const BadFile =
+    "You must specify a valid file from which you wish to be reminded of anniversaries.";
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char *Name, const std::string &Value) : FName(Name) {
+        if (const char *Old = std::getenv(Name))
+            FOld = Old;
+        ::setenv(Name, Value.c_str(), 1);
+    }
+    ~ScopedEnv() { FOld ? ::setenv(FName, FOld->c_str(), 1) : ::unsetenv(FName); }
+
+private:
+    const char *FName;
+    std::optional<std::string> FOld;
+};
+
+// The "Kisworth" section as it lies on disk, key by key in file order.
+using Section = std::vector<std::pair<std::string, std::string>>;
+
+class ReminderOptionsTest : public ::testing::Test {
+protected:
+    testutil::TempDir Temp;
+    fs::path Program = Temp.Path() / "program folder";
+    fs::path Autostart = Temp.Path() / "config" / "autostart";
+    fs::path Entry = Autostart / "tolbrane-event-reminder.desktop";
+    ScopedEnv Xdg{"XDG_CONFIG_HOME", (Temp.Path() / "config").string()};
+    tolbrane::TfrmMain *Main = nullptr;
+    TfrmReminderOptions *Dialog = nullptr;
+
+    void SetUp() override {
+        fs::create_directories(Program);
+        platform::SetProgramPathForTest((Program / "Tolbrane").string());
+        ui::testing::EnableHooks(true);
+        ui::testing::Reset();
+    }
+
+    void TearDown() override {
+        delete Dialog;
+        delete Main;
+        Dialog = nullptr;
+        Main = nullptr;
+        ui::testing::EnableHooks(false);
+        platform::SetProgramPathForTest("");
+    }
+
+    // A fresh start for the next case of a table: no forms, no settings, no log-on entry.
+    void Restart() {
+        TearDown();
+        fs::remove(Settings());
+        fs::remove_all(Autostart);
+        SetUp();
+    }
+
+    // The main window comes first, as at start-up: it owns the anniversaries list.
+    void CreateForms() {
+        Main = new tolbrane::TfrmMain(QStringList());
+        Dialog = new TfrmReminderOptions;
+    }
+
+    fs::path Settings() const { return Utils::SettingsFileName(); }
+
+    void WriteSettings(const std::string &Lines) {
+        testutil::WriteFile(Settings(), "[Kisworth]\n" + Lines);
+    }
+
+    Section Stored() const {
+        platform::TIniFile Ini(Settings().string());
+        Section Keys;
+        for (const std::string &Key : Ini.ReadSectionKeys("Kisworth"))
+            Keys.emplace_back(Key, Ini.ReadString("Kisworth", Key, "?"));
+        return Keys;
+    }
+
+    // Shows the dialog modally, runs Inside while it is up (which should end it), and
+    // returns its result; a dialog still open after five seconds is cancelled.
+    int RunDialog(const std::function<void()> &Inside) {
+        QTimer::singleShot(0, Dialog, Inside);
+        QTimer::singleShot(5000, Dialog, [this] {
+            if (Dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                Dialog->reject();
+            }
+        });
+        return Dialog->ShowModal();
+    }
+
+    static void Click(QWidget *Control) { QTest::mouseClick(Control, Qt::LeftButton); }
+
+    static void TypeInto(QLineEdit *Field, const QString &Text) {
+        Field->setFocus();
+        Field->selectAll();
+        QTest::keyClicks(Field, Text);
+    }
+
+    static void TypeInto(ui::TSpinEdit *Field, const QString &Text) {
+        Field->setFocus();
+        Field->selectAll();
+        QTest::keyClicks(Field, Text);
+    }
+
+    void ExpectNoMessages() {
+        EXPECT_TRUE(ui::testing::Messages().empty());
+        EXPECT_TRUE(ui::testing::Beeps().empty());
+    }
+};
+
+// What the dialog shows, as the user reads it.
+struct Shown {
+    bool On;
+    QString File;
+    bool EveryTime;
+    QString DaysToGo;
+    bool Manually;
+    QString Duration;
+    QString Previous;
+    QString Next;
+};
+
+void ExpectShown(const TfrmReminderOptions *D, const Shown &S, const std::string &What) {
+    SCOPED_TRACE(What);
+    EXPECT_EQ(D->chkShowOnStartup->isChecked(), S.On);
+    EXPECT_EQ(D->edtUseFile->text(), S.File);
+    EXPECT_EQ(D->rdoShowEveryTime->isChecked(), S.EveryTime);
+    EXPECT_EQ(D->rdoShowOnlyWhenNear->isChecked(), !S.EveryTime);
+    EXPECT_EQ(D->spedDaysToGo->text(), S.DaysToGo);
+    EXPECT_EQ(D->rdoCloseManually->isChecked(), S.Manually);
+    EXPECT_EQ(D->rdoTimedClose->isChecked(), !S.Manually);
+    if (!S.Duration.isEmpty()) {
+        EXPECT_EQ(D->spedShowTime->text(), S.Duration);
+    }
+    EXPECT_EQ(D->spedEventsPrevious->text(), S.Previous);
+    EXPECT_EQ(D->spedEventsNext->text(), S.Next);
+}
+
+// The enable rules, read off the controls.
+void ExpectEnabled(const TfrmReminderOptions *D, bool On, bool Near, bool Timed, bool Named) {
+    for (const QWidget *W : std::initializer_list<const QWidget *>{
+             D->Label4, D->edtUseFile, D->btnBrowse, D->rdoShowEveryTime, D->rdoShowOnlyWhenNear,
+             D->rdoCloseManually, D->rdoTimedClose, D->Label2, D->Label3, D->spedEventsPrevious,
+             D->spedEventsNext})
+        EXPECT_EQ(W->isEnabled(), On) << W->metaObject()->className();
+    EXPECT_EQ(D->Label1->isEnabled(), On && Near);
+    EXPECT_EQ(D->spedDaysToGo->isEnabled(), On && Near);
+    EXPECT_EQ(D->Label5->isEnabled(), On && Timed);
+    EXPECT_EQ(D->spedShowTime->isEnabled(), On && Timed);
+    EXPECT_EQ(D->btnUseCurrent->isEnabled(), Named);
+    for (const QWidget *W :
+         std::initializer_list<const QWidget *>{D->chkShowOnStartup, D->GroupBox1, D->GroupBox2,
+                                                D->GroupBox3, D->GroupBox4, D->btnOK, D->btnCancel})
+        EXPECT_TRUE(W->isEnabled());
+}
+
+TEST_F(ReminderOptionsTest, NeverConfiguredShowsTheReminderOffAndOkSwitchesItOff) {
+    const struct {
+        const char *What;
+        std::optional<std::string> File;
+    } Cases[] = {{"no settings file", std::nullopt},
+                 {"no reminder section", "[FormPosition]\nTop=7\n"}};
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.What);
+        if (C.File)
+            testutil::WriteFile(Settings(), *C.File);
+        CreateForms();
+        fs::create_directories(Autostart);
+        testutil::WriteFile(Entry, "stale");
+        const int Result = RunDialog([&] {
+            ExpectShown(Dialog, {false, "", true, "1", true, "1", "0", "0"}, "at first showing");
+            ExpectEnabled(Dialog, false, false, false, false);
+            Click(Dialog->btnOK);
+        });
+        EXPECT_EQ(Result, ui::mrOk);
+        EXPECT_EQ(Stored(), (Section{{"ShowOnStartup", "0"},
+                                     {"UseFile", ""},
+                                     {"ShowEveryTime", "1"},
+                                     {"DaysPrior", "0"},
+                                     {"ManualClose", "1"},
+                                     {"ShowForSecs", "0"},
+                                     {"PriorEvents", "0"},
+                                     {"NextEvents", "0"}}));
+        EXPECT_FALSE(fs::exists(Entry)) << "the log-on entry is deleted";
+        if (C.File) {
+            EXPECT_EQ(platform::TIniFile(Settings().string()).ReadString("FormPosition", "Top", ""),
+                      "7");
+        }
+        ExpectNoMessages();
+        Restart();
+    }
+}
+
+TEST_F(ReminderOptionsTest, SwitchedOnAloneShowsTheDefaultsAndAsksForAFile) {
+    WriteSettings("ShowOnStartup=1\n");
+    CreateForms();
+    const std::string Before = testutil::ReadFile(Settings());
+    ui::testing::QueueAnswer(ui::mrOk);
+    const int Result = RunDialog([&] {
+        ExpectShown(Dialog, {true, "", true, "1", true, "1", "3", "3"}, "reminder on");
+        ExpectEnabled(Dialog, true, false, false, false);
+        Click(Dialog->btnOK);
+        EXPECT_TRUE(Dialog->isVisible()) << "the dialog stays open";
+        EXPECT_EQ(Dialog->focusWidget(), Dialog->edtUseFile);
+        Click(Dialog->btnCancel);
+    });
+    EXPECT_EQ(Result, ui::mrCancel);
+    ASSERT_EQ(ui::testing::Messages().size(), 1u);
+    EXPECT_EQ(ui::testing::Messages()[0].Text, NoFile);
+    EXPECT_EQ(ui::testing::Messages()[0].Title, "Error");
+    EXPECT_EQ(ui::testing::Messages()[0].Buttons, ui::mbOK);
+    EXPECT_EQ(ui::testing::Beeps(), std::vector<unsigned>{64});
+    EXPECT_EQ(testutil::ReadFile(Settings()), Before);
+    EXPECT_FALSE(fs::exists(Entry));
+}
+
+TEST_F(ReminderOptionsTest, TheFileFieldIsCheckedWithoutItsEndBlanksAndWrittenWithThem) {
+    const fs::path List = Temp.Path() / "My List.EVT";
+    testutil::WriteFile(List, "");
+    fs::create_directories(Temp.Path() / "folder.EVT");
+    const struct {
+        const char *What;
+        QString Field;
+        const char *Message;
+    } Cases[] = {
+        {"empty", "", NoFile},
+        {"blanks only", "    ", NoFile},
+        {"a folder", QString::fromStdString((Temp.Path() / "folder.EVT").string()), BadFile},
+        {"a missing file", QString::fromStdString((Temp.Path() / "gone.EVT").string()), BadFile},
+        {"blanks around a file", "  " + QString::fromStdString(List.string()) + " ", nullptr},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.What);
+        WriteSettings("ShowOnStartup=1\n");
+        CreateForms();
+        if (C.Message)
+            ui::testing::QueueAnswer(ui::mrOk);
+        const int Result = RunDialog([&] {
+            TypeInto(Dialog->edtUseFile, C.Field);
+            Click(Dialog->btnOK);
+            if (Dialog->isVisible()) {
+                EXPECT_EQ(Dialog->focusWidget(), Dialog->edtUseFile);
+                Click(Dialog->btnCancel);
+            }
+        });
+        if (C.Message) {
+            EXPECT_EQ(Result, ui::mrCancel);
+            ASSERT_EQ(ui::testing::Messages().size(), 1u);
+            EXPECT_EQ(ui::testing::Messages()[0].Text, C.Message);
+            EXPECT_EQ(ui::testing::Beeps(), std::vector<unsigned>{64});
+            EXPECT_EQ(Stored(), (Section{{"ShowOnStartup", "1"}}));
+        } else {
+            EXPECT_EQ(Result, ui::mrOk);
+            ExpectNoMessages();
+            const std::string Written = testutil::ReadFile(Settings());
+            EXPECT_NE(Written.find("\nUseFile=" + C.Field.toStdString() + "\n"), std::string::npos)
+                << Written;
+        }
+        Restart();
+    }
+}
+
+TEST_F(ReminderOptionsTest, SwitchingOffTestsNoFileAndDeletesTheLogOnEntry) {
+    for (const char *Stored : {"/nowhere/gone.EVT", ""}) {
+        SCOPED_TRACE(Stored);
+        WriteSettings(std::string("ShowOnStartup=1\nUseFile=") + Stored + "\n");
+        fs::create_directories(Autostart);
+        testutil::WriteFile(Entry, "[Desktop Entry]\n");
+        CreateForms();
+        const int Result = RunDialog([&] {
+            EXPECT_EQ(Dialog->edtUseFile->text(), Stored);
+            Click(Dialog->chkShowOnStartup);
+            ExpectEnabled(Dialog, false, false, false, false);
+            Click(Dialog->btnOK);
+        });
+        EXPECT_EQ(Result, ui::mrOk);
+        ExpectNoMessages();
+        platform::TIniFile Ini(Settings().string());
+        EXPECT_EQ(Ini.ReadString("Kisworth", "ShowOnStartup", ""), "0");
+        EXPECT_EQ(Ini.ReadString("Kisworth", "UseFile", "?"), Stored);
+        EXPECT_FALSE(fs::exists(Entry));
+        Restart();
+    }
+}
+
+TEST_F(ReminderOptionsTest, EachChoiceWritesItsValues) {
+    const fs::path List = Temp.Path() / "list.EVT";
+    testutil::WriteFile(List, "");
+    const struct {
+        const char *What;
+        bool Near;
+        QString DaysTyped;
+        bool Timed;
+        QString SecsTyped;
+        const char *DaysPrior;
+        const char *ShowForSecs;
+    } Cases[] = {
+        {"near and timed", true, "14", true, "30", "14", "30"},
+        {"every time and manual, whatever the fields say", false, "14", false, "30", "0", "0"},
+        {"a value still being typed is held within bounds", true, "0", true, "99", "1", "99"},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.What);
+        WriteSettings("ShowOnStartup=1\nUseFile=" + List.string() + "\n");
+        CreateForms();
+        const int Result = RunDialog([&] {
+            Click(Dialog->rdoShowOnlyWhenNear);
+            TypeInto(Dialog->spedDaysToGo, C.DaysTyped);
+            Click(Dialog->rdoTimedClose);
+            TypeInto(Dialog->spedShowTime, C.SecsTyped);
+            ExpectEnabled(Dialog, true, true, true, false);
+            if (!C.Near)
+                Click(Dialog->rdoShowEveryTime);
+            if (!C.Timed)
+                Click(Dialog->rdoCloseManually);
+            TypeInto(Dialog->spedEventsPrevious, "2");
+            TypeInto(Dialog->spedEventsNext, "10");
+            ExpectEnabled(Dialog, true, C.Near, C.Timed, false);
+            if (C.DaysTyped == "0")
+                Dialog->spedDaysToGo->setFocus(); // OK is then pressed without leaving the field
+            Click(Dialog->btnOK);
+        });
+        EXPECT_EQ(Result, ui::mrOk);
+        EXPECT_EQ(Stored(), (Section{{"ShowOnStartup", "1"},
+                                     {"UseFile", List.string()},
+                                     {"ShowEveryTime", C.Near ? "0" : "1"},
+                                     {"DaysPrior", C.DaysPrior},
+                                     {"ManualClose", C.Timed ? "0" : "1"},
+                                     {"ShowForSecs", C.ShowForSecs},
+                                     {"PriorEvents", "2"},
+                                     {"NextEvents", "10"}}));
+        Restart();
+    }
+}
+
+TEST_F(ReminderOptionsTest, StoredValuesOutsideTheLimitsShowAsTheNearerLimit) {
+    const fs::path List = Temp.Path() / "list.EVT";
+    testutil::WriteFile(List, "");
+    const struct {
+        const char *What;
+        std::string Keys;
+        Shown Expected;
+        const char *DaysPrior;
+        const char *ShowForSecs;
+    } Cases[] = {
+        {"above",
+         "ShowEveryTime=0\nDaysPrior=366\nManualClose=0\nShowForSecs=500\n"
+         "PriorEvents=12\nNextEvents=99\n",
+         {true, "", false, "99", false, "99", "10", "10"},
+         "99",
+         "99"},
+        {"below",
+         "ShowEveryTime=0\nDaysPrior=0\nManualClose=0\nShowForSecs=-5\n"
+         "PriorEvents=-1\nNextEvents=-30\n",
+         {true, "", false, "1", false, "1", "0", "0"},
+         "1",
+         "1"},
+        {"not numbers",
+         "ShowEveryTime=0\nDaysPrior=soon\nManualClose=x\nShowForSecs=\n"
+         "PriorEvents=three\nNextEvents=\n",
+         {true, "", false, "7", true, "1", "3", "3"},
+         "7",
+         "0"},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.What);
+        WriteSettings("ShowOnStartup=1\nUseFile=" + List.string() + "\n" + C.Keys);
+        CreateForms();
+        Shown Expected = C.Expected;
+        Expected.File = QString::fromStdString(List.string());
+        const int Result = RunDialog([&] {
+            ExpectShown(Dialog, Expected, "loaded");
+            Click(Dialog->btnOK);
+        });
+        EXPECT_EQ(Result, ui::mrOk);
+        platform::TIniFile Ini(Settings().string());
+        EXPECT_EQ(Ini.ReadString("Kisworth", "DaysPrior", ""), C.DaysPrior);
+        EXPECT_EQ(Ini.ReadString("Kisworth", "ShowForSecs", ""), C.ShowForSecs);
+        EXPECT_EQ(Ini.ReadString("Kisworth", "PriorEvents", ""), Expected.Previous.toStdString());
+        EXPECT_EQ(Ini.ReadString("Kisworth", "NextEvents", ""), Expected.Next.toStdString());
+        Restart();
+    }
+}
+
+TEST_F(ReminderOptionsTest, UseCurrentFollowsTheListWhateverTheCheckBoxSays) {
+    CreateForms();
+    RunDialog([&] {
+        EXPECT_FALSE(Dialog->btnUseCurrent->isEnabled()) << "untitled list, reminder off";
+        Click(Dialog->chkShowOnStartup);
+        EXPECT_FALSE(Dialog->btnUseCurrent->isEnabled()) << "untitled list, reminder on";
+        Click(Dialog->btnCancel);
+    });
+    EventsList->FileName = "/lists/Family Dates.EVT";
+    const int Result = RunDialog([&] {
+        ExpectEnabled(Dialog, false, false, false, true);
+        Click(Dialog->btnUseCurrent);
+        EXPECT_EQ(Dialog->edtUseFile->text(), "/lists/Family Dates.EVT");
+        EXPECT_FALSE(Dialog->edtUseFile->isEnabled());
+        Click(Dialog->btnOK);
+    });
+    EXPECT_EQ(Result, ui::mrOk);
+    EXPECT_EQ(platform::TIniFile(Settings().string()).ReadString("Kisworth", "UseFile", ""),
+              "/lists/Family Dates.EVT");
+}
+
+TEST_F(ReminderOptionsTest, BrowseFillsTheFieldOnlyWhenAFileIsChosen) {
+    WriteSettings("ShowOnStartup=1\nUseFile=/kept.EVT\n");
+    CreateForms();
+    ui::testing::QueueFileAnswer(std::nullopt);
+    ui::testing::QueueFileAnswer(QString("/chosen/List.EVT"));
+    ui::testing::QueueFileAnswer(std::nullopt);
+    RunDialog([&] {
+        Click(Dialog->btnBrowse);
+        EXPECT_EQ(Dialog->edtUseFile->text(), "/kept.EVT");
+        Click(Dialog->btnBrowse);
+        EXPECT_EQ(Dialog->edtUseFile->text(), "/chosen/List.EVT");
+        Click(Dialog->btnBrowse);
+        EXPECT_EQ(Dialog->edtUseFile->text(), "/chosen/List.EVT");
+        Click(Dialog->btnCancel);
+    });
+    const auto &Shown = ui::testing::FileDialogs();
+    ASSERT_EQ(Shown.size(), 3u);
+    EXPECT_EQ(Shown[0].Filter, "Tolbrane Data File|*.EVT");
+    EXPECT_EQ(Shown[0].DefaultExt, "EVT");
+    EXPECT_TRUE(Shown[0].FileMustExist);
+    EXPECT_TRUE(Shown[0].PathMustExist);
+    EXPECT_EQ(Shown[0].FileName, "") << "not preset from the field";
+    EXPECT_EQ(Shown[0].InitialDir, "");
+    EXPECT_EQ(Shown[2].FileName, "/chosen/List.EVT") << "the name chosen before";
+}
+
+TEST_F(ReminderOptionsTest, CancelEscAndTheCloseBoxWriteNothing) {
+    const fs::path List = Temp.Path() / "list.EVT";
+    testutil::WriteFile(List, "");
+    const std::vector<std::pair<const char *, std::function<void(TfrmReminderOptions *)>>> Ends = {
+        {"Cancel", [](TfrmReminderOptions *D) { Click(D->btnCancel); }},
+        {"Esc", [](TfrmReminderOptions *D) { QTest::keyClick(D->edtUseFile, Qt::Key_Escape); }},
+        {"close box", [](TfrmReminderOptions *D) { D->close(); }},
+    };
+    for (const auto &[What, End] : Ends) {
+        SCOPED_TRACE(What);
+        WriteSettings("ShowOnStartup=0\n");
+        fs::create_directories(Autostart);
+        testutil::WriteFile(Entry, "kept");
+        CreateForms();
+        const std::string Before = testutil::ReadFile(Settings());
+        const int Result = RunDialog([&] {
+            Click(Dialog->chkShowOnStartup);
+            TypeInto(Dialog->edtUseFile, QString::fromStdString(List.string()));
+            End(Dialog);
+        });
+        EXPECT_EQ(Result, ui::mrCancel);
+        EXPECT_EQ(testutil::ReadFile(Settings()), Before);
+        EXPECT_EQ(testutil::ReadFile(Entry), "kept");
+        Restart();
+    }
+}
+
+TEST_F(ReminderOptionsTest, EnterPressesNoButton) {
+    WriteSettings("ShowOnStartup=0\n");
+    CreateForms();
+    const std::string Before = testutil::ReadFile(Settings());
+    const int Result = RunDialog([&] {
+        Click(Dialog->chkShowOnStartup);
+        QTest::keyClick(Dialog->edtUseFile, Qt::Key_Return);
+        EXPECT_TRUE(Dialog->isVisible());
+        Click(Dialog->btnCancel);
+    });
+    EXPECT_EQ(Result, ui::mrCancel);
+    EXPECT_EQ(testutil::ReadFile(Settings()), Before);
+    ExpectNoMessages();
+}
+
+TEST_F(ReminderOptionsTest, SwitchingOnWritesTheLogOnEntryForTheReminderBesideTheProgram) {
+    const fs::path List = Temp.Path() / "list.EVT";
+    testutil::WriteFile(List, "");
+    WriteSettings("ShowOnStartup=0\n");
+    CreateForms();
+    const int Result = RunDialog([&] {
+        EXPECT_EQ(Dialog->windowTitle(), "Reminder Options");
+        Click(Dialog->chkShowOnStartup);
+        TypeInto(Dialog->edtUseFile, QString::fromStdString(List.string()));
+        Click(Dialog->btnOK);
+    });
+    EXPECT_EQ(Result, ui::mrOk);
+    const std::string Content = testutil::ReadFile(Entry);
+    EXPECT_NE(Content.find("\nExec=\"" + (Program / "Kisworth").string() + "\"\n"),
+              std::string::npos)
+        << Content;
+}
+
+TEST_F(ReminderOptionsTest, RefusedLogOnEntryStillClosesTheDialogWithOk) {
+    const fs::path List = Temp.Path() / "list.EVT";
+    testutil::WriteFile(List, "");
+    testutil::WriteFile(Temp.Path() / "plain", "");
+    const ScopedEnv Blocked("XDG_CONFIG_HOME", (Temp.Path() / "plain" / "config").string());
+    WriteSettings("ShowOnStartup=1\nUseFile=" + List.string() + "\n");
+    CreateForms();
+    const int Result = RunDialog([&] {
+        try {
+            Dialog->btnOKClick();
+            ADD_FAILURE() << "no error";
+        } catch (const platform::ERegistryException &Error) {
+            EXPECT_STREQ(Error.what(), "Failed to set data for 'Tolbrane Event Reminder'");
+        }
+    });
+    EXPECT_EQ(Result, ui::mrOk);
+    EXPECT_EQ(Stored().size(), 8u) << "the settings stay written";
+}
+
+TEST_F(ReminderOptionsTest, ForthcomingItemFollowsTheSettingsOnDiskWhenTheDialogCloses) {
+    const struct {
+        const char *What;
+        std::string Settings;
+        bool Ok;
+        bool Enabled;
+    } Cases[] = {
+        {"on with a file, changes cancelled", "ShowOnStartup=1\nUseFile=x.EVT\n", false, true},
+        {"on without a file", "ShowOnStartup=1\n", false, false},
+        {"off with a file", "ShowOnStartup=0\nUseFile=x.EVT\n", false, false},
+        {"not a number", "ShowOnStartup=yes\nUseFile=x.EVT\n", false, false},
+        {"switched off by OK", "ShowOnStartup=1\nUseFile=x.EVT\n", true, false},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.What);
+        WriteSettings(C.Settings);
+        CreateForms();
+        EXPECT_TRUE(Main->mnuVForthcomingEvents->isEnabled()) << "enabled at start-up";
+        QTimer::singleShot(0, Dialog, [&] {
+            Click(Dialog->chkShowOnStartup);
+            Click(C.Ok ? Dialog->btnOK : Dialog->btnCancel);
+        });
+        Main->mnuOReminder->trigger();
+        EXPECT_FALSE(Dialog->isVisible());
+        EXPECT_EQ(Main->mnuVForthcomingEvents->isEnabled(), C.Enabled);
+        ExpectNoMessages();
+        Restart();
+    }
+}
+
+// The launch of the reminder from View > Forthcoming Anniversaries, with a stand-in reminder
+// that logs its starts and ends 300 ms after starting.
+class ForthcomingTest : public ReminderOptionsTest {
+protected:
+    fs::path Log = Program / "log";
+
+    void InstallReminder(const fs::path &Folder) {
+        fs::create_directories(Folder);
+        testutil::WriteFile(Folder / "Kisworth", "#!/bin/sh\n"
+                                                 "d=$(dirname \"$0\")\n"
+                                                 "echo \"start $*\" >> \"$d/log\"\n"
+                                                 "sleep 0.3\n"
+                                                 "date +%s%N > \"$d/ended\"\n"
+                                                 "echo end >> \"$d/log\"\n");
+        fs::permissions(Folder / "Kisworth", fs::perms::owner_all);
+    }
+
+    std::chrono::system_clock::time_point EndedAt() const {
+        return std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::nanoseconds(std::stoll(testutil::ReadFile(Program / "ended")))));
+    }
+};
+
+TEST_F(ForthcomingTest, StartsTheReminderWithFAndWaitsWhileTheProgramWorksOn) {
+    InstallReminder(Program);
+    CreateForms();
+    int Ticks = 0;
+    QTimer Timer;
+    QObject::connect(&Timer, &QTimer::timeout, [&] { ++Ticks; });
+    Timer.start(20);
+    Main->mnuVForthcomingEvents->trigger();
+    const auto Returned = std::chrono::system_clock::now();
+    EXPECT_EQ(testutil::ReadFile(Log), "start -F\nend\n");
+    EXPECT_LT(Returned - EndedAt(), 150ms) << "the wait ends within a step";
+    EXPECT_GE(Ticks, 5) << "the program's own timer ran during the wait";
+    ExpectNoMessages();
+}
+
+TEST_F(ForthcomingTest, ASecondLaunchDuringTheWaitNestsInsideIt) {
+    InstallReminder(Program);
+    CreateForms();
+    QTimer::singleShot(100, [&] { Main->mnuVForthcomingEvents->trigger(); });
+    Main->mnuVForthcomingEvents->trigger();
+    EXPECT_EQ(testutil::ReadFile(Log), "start -F\nstart -F\nend\nend\n");
+}
+
+TEST_F(ForthcomingTest, ClosingTheProgramEndsTheWaitAndLeavesTheReminderRunning) {
+    InstallReminder(Program);
+    CreateForms();
+    QTimer::singleShot(50, [] { ui::testing::SetTerminated(true); });
+    const auto Begin = std::chrono::steady_clock::now();
+    Main->mnuVForthcomingEvents->trigger();
+    ui::testing::SetTerminated(false);
+    EXPECT_LT(std::chrono::steady_clock::now() - Begin, 250ms);
+    EXPECT_EQ(testutil::ReadFile(Log), "start -F\n");
+    for (int I = 0; I < 300 && !fs::exists(Program / "ended"); ++I)
+        QTest::qWait(10);
+    EXPECT_TRUE(fs::exists(Program / "ended")) << "the reminder ran to its end";
+}
+
+TEST_F(ForthcomingTest, WithoutAReminderBesideTheProgramOrOnThePathNothingHappens) {
+    const fs::path Current = Temp.Path() / "current";
+    InstallReminder(Current);
+    const fs::path Before = fs::current_path();
+    fs::current_path(Current);
+    const ScopedEnv Path("PATH", ".::/usr/bin:/bin");
+    CreateForms();
+    const auto Begin = std::chrono::steady_clock::now();
+    Main->mnuVForthcomingEvents->trigger();
+    EXPECT_LT(std::chrono::steady_clock::now() - Begin, 50ms);
+    QTest::qWait(50);
+    fs::current_path(Before);
+    EXPECT_FALSE(fs::exists(Current / "log")) << "the current folder is not searched";
+    ExpectNoMessages();
+}
+
+} // namespace
