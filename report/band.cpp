@@ -36,16 +36,17 @@ TBandLayout TReportBand::Lay(double BandWidth) const {
     for (const TReportElement *Element : Elements_)
         Layouts.push_back(Element->Lay(BandWidth));
     TBandLayout Result;
-    double Grown = 0;
+    Result.Height = Height;
     for (TElementLayout &Layout : Layouts) {
         const double Down = Shift(Layouts, Layout);
-        Grown = std::max(Grown, Down + Growth(Layout));
+        Result.Height = std::max(Result.Height, Height + Down + Growth(Layout));
+        if (Layout.Stretches)
+            Result.Height = std::max(Result.Height, Layout.Top + Down + Layout.Height);
         for (TPageItem &Item : Layout.Items) {
             Item.Rect.translate(0, Down);
             Result.Items.push_back(std::move(Item));
         }
     }
-    Result.Height = Height + Grown;
     return Result;
 }
 

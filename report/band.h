@@ -26,8 +26,8 @@ public:
     TBandReport &Report() const { return Report_; }
     TBandKind Kind() const { return Kind_; }
     const std::vector<TReportElement *> &Elements() const { return Elements_; }
-    // The design height grown by stretching labels; elements below a stretching label move
-    // down with it.
+    // The design height grown by stretching labels, at least enough to hold them whole;
+    // elements below a stretching label move down with it.
     TBandLayout Lay(double BandWidth) const;
 
     double Height;

@@ -86,6 +86,7 @@ TElementLayout TReportLabel::Lay(double BandWidth) const {
     TElementLayout Layout;
     Layout.Top = Top;
     Layout.DesignHeight = Height > 0 ? Height : LineStep;
+    Layout.Stretches = AutoStretch;
     if (AutoStretch) {
         Layout.Height = std::max(Layout.DesignHeight, LineStep * Shown.size());
     } else {

@@ -19,6 +19,8 @@ struct TElementLayout {
     double Top = 0;
     double DesignHeight = 0;
     double Height = 0;
+    // Its band grows to hold it whole.
+    bool Stretches = false;
     std::vector<TPageItem> Items;
 };
 

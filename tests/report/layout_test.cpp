@@ -88,7 +88,8 @@ TEST_F(ReportBandTest, AStretchingLabelWrapsMakesItsBandTallerAndPushesWhatLiesB
     ASSERT_GE(Lines.size(), 2);
     EXPECT_EQ(Lines.join(' '), LongText);
     const double Growth = Step * (Lines.size() - 1);
-    EXPECT_NEAR(Layout.Height, 8.5 + Growth, 1e-9);
+    // Grown by the extra lines, and at least to the label's bottom.
+    EXPECT_NEAR(Layout.Height, std::max(8.5 + Growth, 2.1 + Step * Lines.size()), 1e-9);
     EXPECT_NEAR(Layout.Items.back().Rect.top(), 9 + Growth, 1e-9);
 }
 

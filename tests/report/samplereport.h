@@ -1,5 +1,4 @@
-// A small report with one band of each kind, fed from a table of rows per record, and
-// look-ups on its laid-out pages.
+// A small report with one band of each kind, fed from a table of rows per record.
 #pragma once
 
 #include <QStringList>
@@ -8,6 +7,8 @@
 #include "report/band.h"
 #include "report/bandreport.h"
 #include "report/elements.h"
+
+#include "pagelookup.h"
 
 struct TSampleReport {
     report::TBandReport Report{"Report"};
@@ -58,33 +59,3 @@ private:
     int Record = 0;
     int Row = 0;
 };
-
-inline QStringList BandNames(const report::TReportPage &Page) {
-    QStringList Names;
-    for (const report::TPlacedBand &Band : Page.Bands)
-        Names << Band.Name;
-    return Names;
-}
-
-inline std::vector<report::TPageItem> ItemsOf(const report::TReportPage &Page,
-                                              const QString &Element) {
-    std::vector<report::TPageItem> Found;
-    for (const report::TPageItem &Item : Page.Items)
-        if (Item.Element == Element)
-            Found.push_back(Item);
-    return Found;
-}
-
-inline QStringList TextsOf(const report::TReportPage &Page, const QString &Element) {
-    QStringList Texts;
-    for (const report::TPageItem &Item : ItemsOf(Page, Element))
-        Texts << Item.Text;
-    return Texts;
-}
-
-inline const report::TPlacedBand *BandOf(const report::TReportPage &Page, const QString &Name) {
-    for (const report::TPlacedBand &Band : Page.Bands)
-        if (Band.Name == Name)
-            return &Band;
-    return nullptr;
-}

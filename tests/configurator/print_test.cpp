@@ -1,0 +1,195 @@
+// The print dialog driven as a user drives it: texts, fonts, justification, Preview, OK
+// and Cancel.
+#include <QFile>
+#include <QRadioButton>
+#include <QTest>
+
+#include "printfixture.h"
+#include "report/pagelookup.h"
+#include "report/pdftext.h"
+#include "ui/msgdlg.h"
+#include "ui/radiogroup.h"
+
+namespace {
+
+using PrintDialogTest = PrintFixture;
+
+TEST_F(PrintDialogTest, FirstShowingOffersEmptyTextsWithFontsAndJustificationDisabled) {
+    bool Checked = false;
+    RunDialog([&] {
+        EXPECT_EQ(Dialog.windowTitle(), "Print Anniversaries");
+        EXPECT_EQ(Dialog.size(), QSize(609, 178));
+        EXPECT_EQ(Dialog.edtHeader->text(), "");
+        EXPECT_EQ(Dialog.edtFooter->text(), "");
+        for (QWidget *Control : {static_cast<QWidget *>(Dialog.btnHeaderFont),
+                                 static_cast<QWidget *>(Dialog.HeaderJustify),
+                                 static_cast<QWidget *>(Dialog.btnFooterFont),
+                                 static_cast<QWidget *>(Dialog.FooterJustify)})
+            EXPECT_FALSE(Control->isEnabled());
+        EXPECT_EQ(Dialog.HeaderJustify->ItemIndex(), 0);
+        EXPECT_EQ(Dialog.HeaderJustify->Button(0)->text(), "Left Justify");
+        EXPECT_EQ(Dialog.FooterJustify->Button(2)->text(), "Right Justify");
+        // Three columns side by side.
+        EXPECT_EQ(Dialog.HeaderJustify->Button(1)->y(), Dialog.HeaderJustify->Button(0)->y());
+        EXPECT_GT(Dialog.HeaderJustify->Button(2)->x(), Dialog.HeaderJustify->Button(1)->x());
+        EXPECT_TRUE(Dialog.btnPreview->isDefault());
+        EXPECT_FALSE(Dialog.btnOK->isDefault());
+        Checked = true;
+    });
+    EXPECT_TRUE(Checked);
+}
+
+TEST_F(PrintDialogTest, TypingEnablesEachTextsFontAndJustificationOnItsOwn) {
+    RunDialog([&] {
+        QTest::keyClicks(Dialog.edtHeader, "Hello");
+        EXPECT_TRUE(Dialog.btnHeaderFont->isEnabled());
+        EXPECT_TRUE(Dialog.HeaderJustify->isEnabled());
+        EXPECT_FALSE(Dialog.btnFooterFont->isEnabled());
+        QTest::keyClicks(Dialog.edtFooter, "x");
+        EXPECT_TRUE(Dialog.btnFooterFont->isEnabled());
+        EXPECT_TRUE(Dialog.FooterJustify->isEnabled());
+        Dialog.edtHeader->selectAll();
+        QTest::keyClick(Dialog.edtHeader, Qt::Key_Delete);
+        EXPECT_FALSE(Dialog.btnHeaderFont->isEnabled());
+        EXPECT_FALSE(Dialog.HeaderJustify->isEnabled());
+    });
+}
+
+TEST_F(PrintDialogTest, AHeaderOfBlanksDisablesItsControlsYetReachesTheReport) {
+    Add(1, 1, "x");
+    RunDialog([&] {
+        QTest::keyClicks(Dialog.edtHeader, "   ");
+        EXPECT_FALSE(Dialog.btnHeaderFont->isEnabled());
+        EXPECT_FALSE(Dialog.HeaderJustify->isEnabled());
+        QTest::mouseClick(Dialog.btnPreview, Qt::LeftButton);
+    });
+    ASSERT_EQ(Previews.size(), 1u);
+    EXPECT_EQ(Report.QRLHeader.Caption, "   ");
+    EXPECT_EQ(TextsOf(Previews[0].Pages.at(0), "QRLHeader"), QStringList("   "));
+}
+
+TEST_F(PrintDialogTest, DefaultMarkerTypedByTheUserPrintsAsTypedAndIsEmptiedNextTime) {
+    Add(1, 1, "x");
+    RunDialog([&] {
+        QTest::keyClicks(Dialog.edtFooter, "$$DEFAULT$$");
+        QTest::keyClicks(Dialog.edtHeader, "$$default$$");
+        QTest::mouseClick(Dialog.btnPreview, Qt::LeftButton);
+    });
+    ASSERT_EQ(Previews.size(), 1u);
+    EXPECT_EQ(TextsOf(Previews[0].Pages.at(0), "QRLFooter"), QStringList("$$DEFAULT$$"));
+    RunDialog([&] {
+        EXPECT_EQ(Dialog.edtFooter->text(), "");
+        EXPECT_EQ(Dialog.edtHeader->text(), "$$default$$") << "the marker is case-sensitive";
+    });
+}
+
+TEST_F(PrintDialogTest, EnterRunsPreviewAndTheDialogStaysOpen) {
+    Add(6, 1, "x");
+    bool OpenAfterPreview = false;
+    const int Result = RunDialog([&] {
+        QTest::keyClicks(Dialog.edtHeader, "Header");
+        QTest::keyClick(Dialog.edtHeader, Qt::Key_Return);
+        OpenAfterPreview = Dialog.isVisible();
+        QTest::keyClick(Dialog.edtHeader, Qt::Key_Return);
+    });
+    EXPECT_TRUE(OpenAfterPreview);
+    EXPECT_EQ(Previews.size(), 2u);
+    EXPECT_EQ(Result, ui::mrCancel);
+    EXPECT_FALSE(QFile::exists(PdfFile)) << "Preview prints nothing";
+}
+
+TEST_F(PrintDialogTest, EscapeCancelsWithoutPrintingAndKeepsWhatWasTyped) {
+    int Result = -1;
+    QTimer::singleShot(0, [&] {
+        QTest::keyClicks(Dialog.edtHeader, "Kept");
+        Dialog.HeaderJustify->SetItemIndex(2);
+        QTest::keyClick(Dialog.edtHeader, Qt::Key_Escape);
+    });
+    Result = Dialog.ShowModal();
+    EXPECT_EQ(Result, ui::mrCancel);
+    EXPECT_TRUE(Previews.empty());
+    EXPECT_FALSE(QFile::exists(PdfFile));
+    RunDialog([&] {
+        EXPECT_EQ(Dialog.edtHeader->text(), "Kept");
+        EXPECT_EQ(Dialog.HeaderJustify->ItemIndex(), 2);
+        EXPECT_TRUE(Dialog.btnHeaderFont->isEnabled());
+    });
+}
+
+TEST_F(PrintDialogTest, OkPrintsTheReportAndClosesWithOk) {
+    Add(3, 14, "Pi day", 1988);
+    Add(10, 31, "Halloween party");
+    List.FileName = "/lists/Family.EVT";
+    bool ClosedByOk = false;
+    const int Result = RunDialog([&] {
+        QTest::keyClicks(Dialog.edtHeader, "Family anniversaries");
+        QTest::keyClicks(Dialog.edtFooter, "Printed for the fridge");
+        QTest::mouseClick(Dialog.btnOK, Qt::LeftButton);
+        ClosedByOk = !Dialog.isVisible();
+    });
+    EXPECT_TRUE(ClosedByOk);
+    EXPECT_EQ(Result, ui::mrOk);
+    EXPECT_TRUE(Previews.empty());
+    EXPECT_EQ(pdftext::Title(PdfFile), "Testing...");
+    const QString Text = pdftext::Text(PdfFile);
+    for (const char *Expected :
+         {"Tolbrane Anniversary Reminder", "Family.EVT", "Family anniversaries", "March", "Pi day",
+          "36", "October", "Halloween party", "Printed for the fridge", "As of: "})
+        EXPECT_TRUE(Text.contains(Expected)) << Expected;
+}
+
+TEST_F(PrintDialogTest, OkWithoutAPrinterStillClosesWithOk) {
+    report::Printer().setOutputFileName(QString());
+    if (report::CanStart(report::Printer()))
+        GTEST_SKIP() << "a real printer is installed";
+    Add(1, 1, "x");
+    const int Result = RunDialog([&] { QTest::mouseClick(Dialog.btnOK, Qt::LeftButton); });
+    EXPECT_EQ(Result, ui::mrOk);
+}
+
+TEST_F(PrintDialogTest, FontDialogsStartFromTheirFontsAndBringLargeSizesDownTo16Points) {
+    Add(1, 1, "x");
+    std::vector<QFont> Offered;
+    std::vector<bool> ScalableOnly;
+    std::optional<QFont> Answer = QFont("Liberation Serif", 24);
+    report::testing::SetFontDialogHook([&](const report::TFontDialog &Font) {
+        Offered.push_back(Font.Font);
+        ScalableOnly.push_back(Font.ScalableOnly);
+        return Answer;
+    });
+    RunDialog([&] {
+        QTest::keyClicks(Dialog.edtHeader, "Header");
+        QTest::keyClicks(Dialog.edtFooter, "Footer");
+        QTest::mouseClick(Dialog.btnFooterFont, Qt::LeftButton);
+        QTest::mouseClick(Dialog.btnHeaderFont, Qt::LeftButton);
+        Answer = std::nullopt; // a cancelled dialog changes nothing
+        QTest::mouseClick(Dialog.btnHeaderFont, Qt::LeftButton);
+        QTest::mouseClick(Dialog.btnPreview, Qt::LeftButton);
+    });
+    ASSERT_EQ(Offered.size(), 3u);
+    EXPECT_EQ(Offered[0].family(), "Arial");
+    EXPECT_TRUE(Offered[0].bold());
+    EXPECT_EQ(Offered[0].pointSize(), 10);
+    EXPECT_EQ(Offered[1].family(), "Arial");
+    EXPECT_TRUE(Offered[1].bold());
+    EXPECT_EQ(Offered[1].pointSize(), 16);
+    EXPECT_EQ(Offered[2].pointSize(), 16);
+    EXPECT_EQ(Offered[2].family(), "Liberation Serif");
+    EXPECT_EQ(ScalableOnly, std::vector<bool>(3, true));
+    ASSERT_EQ(Previews.size(), 1u);
+    for (const char *Label : {"QRLHeader", "QRLFooter"}) {
+        const QFont Printed = ItemsOf(Previews[0].Pages.at(0), Label).at(0).Font;
+        EXPECT_EQ(Printed.family(), "Liberation Serif") << Label;
+        EXPECT_EQ(Printed.pointSizeF(), 16) << Label;
+    }
+}
+
+TEST_F(PrintDialogTest, AConfirmedFontWithinTheLimitIsKeptAsChosen) {
+    report::testing::SetFontDialogHook(
+        [](const report::TFontDialog &) { return std::optional<QFont>(QFont("Arial", 12)); });
+    EXPECT_TRUE(Dialog.fdlgHeaderFont.Execute(nullptr));
+    EXPECT_EQ(Dialog.fdlgHeaderFont.Font.pointSize(), 12);
+    EXPECT_FALSE(Dialog.fdlgHeaderFont.Font.bold());
+}
+
+} // namespace
