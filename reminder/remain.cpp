@@ -20,9 +20,10 @@
 #include "platform/files.h"
 #include "platform/program.h"
 #include "reminder/cmdline.h"
-#include "reminder/displaytext.h"
 #include "reminder/nearestday.h"
 #include "reminder/startup.h"
+#include "ui/help.h"
+#include "ui/text.h"
 
 namespace kisworth {
 
@@ -152,6 +153,8 @@ TfrmMain::TfrmMain(QWidget *Parent)
     btnOK->setFocus();
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmMain::btnOKClick);
+    // The user set the seconds; a coarse timer may end them up to a twentieth early.
+    tmrTimer->setTimerType(Qt::PreciseTimer);
     connect(tmrTimer, &QTimer::timeout, this, &TfrmMain::tmrTimerTimer);
 }
 
@@ -263,7 +266,7 @@ void TfrmMain::AddEventLine(TEventItem *Item, uint8_t Kind) {
             Kind == lkEarlier ? EventsList->PrevYear(Item, Now) : EventsList->NextYear(Item, Now);
         Line += " (" + std::to_string(Year - Item->OrigYear) + ")";
     }
-    lstEvents->addItem(DisplayText(Line));
+    lstEvents->addItem(ui::FromBytes(Line));
     Item->Shown = true;
 }
 
@@ -272,7 +275,7 @@ void TfrmMain::FormActivate() {
         StartTimer(FCloseInterval);
     FActivating = true;
     const std::string Folder = platform::ExtractFilePath(platform::ProgramPath());
-    qApp->setProperty("helpFile", QString::fromStdString(Folder + "TOLBRANE.HLP"));
+    ui::SetHelpFile(Folder + "TOLBRANE.HLP");
 }
 
 void TfrmMain::FormResize() {

@@ -12,6 +12,7 @@
 #include "reminder/cmdline.h"
 #include "reminder/nearestday.h"
 #include "reminder/remain.h"
+#include "ui/application.h"
 #include "ui/msgdlg.h"
 
 namespace kisworth {
@@ -24,9 +25,9 @@ const char *const Section = "Kisworth";
 constexpr int32_t Always = 366;
 
 void WithApplication(int &Argc, char **Argv, const std::function<void()> &Body) {
-    std::unique_ptr<QApplication> Own;
+    std::unique_ptr<ui::TApplication> Own;
     if (QCoreApplication::instance() == nullptr)
-        Own = std::make_unique<QApplication>(Argc, Argv);
+        Own = std::make_unique<ui::TApplication>(Argc, Argv);
     Body();
 }
 

@@ -1,13 +1,16 @@
 #include "reminder/remain.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -16,6 +19,7 @@
 #include "reminder/cmdline.h"
 #include "reminder/startup.h"
 #include "remindertest.h"
+#include "ui/help.h"
 
 namespace {
 
@@ -37,6 +41,7 @@ protected:
         kisworth::SetCommandLine({});
         Dateutil::SetNowForTest(std::nullopt);
         platform::SetProgramPathForTest("");
+        ui::SetHelpFile("");
     }
 
     void Settings(int Prior, int Next) {
@@ -59,6 +64,11 @@ protected:
         for (int I = 0; I < Form->lstEvents->count(); ++I)
             Lines << Form->lstEvents->item(I)->text();
         return Lines;
+    }
+
+    // Qt's own waiting macros report to Qt's test log, which these tests do not read.
+    static bool WaitFor(const std::function<bool()> &Condition) {
+        return QTest::qWaitFor(Condition, 3000);
     }
 
     void Activate(QWidget *W) {
@@ -181,13 +191,16 @@ TEST_F(WindowTest, EmptyListShowsNoEventsAndNoDays) {
     EXPECT_FALSE(Form->lblDaysToGo->isVisible());
 }
 
-TEST_F(WindowTest, CaptionFontsAndEscape) {
+TEST_F(WindowTest, CaptionFontsPlaceFocusAndEscape) {
     Show(At(2024, 3, 1), Spring);
     EXPECT_EQ(Form->windowTitle(), "Forthcoming Anniversaries");
     EXPECT_EQ(Form->lstEvents->font().pixelSize(), 12);
     EXPECT_TRUE(Form->lstEvents->font().bold());
     EXPECT_EQ(QFontInfo(Form->lstEvents->font()).fixedPitch(), true);
+    const QPoint ScreenCentre = Form->screen()->availableGeometry().center();
+    EXPECT_LE((Form->frameGeometry().center() - ScreenCentre).manhattanLength(), 4);
     Activate(Form.get());
+    EXPECT_EQ(QApplication::focusWidget(), Form->btnOK);
     QTest::keyClick(Form.get(), Qt::Key_Escape);
     EXPECT_TRUE(Form->isVisible());
 }
@@ -240,13 +253,12 @@ TEST_F(WindowTest, NextLinesAreRedOthersBlackOnWhiteSelectionHidden) {
 TEST_F(WindowTest, SnapsToTheSmallestSizeAndKeepsOkCentred) {
     Show(At(2024, 3, 1), Spring);
     for (const QSize Asked : {QSize(100, 80), QSize(700, 400), QSize(351, 251)}) {
+        const QSize Frame = Form->frameGeometry().size() - Form->size();
         Form->resize(Asked);
-        QTRY_COMPARE(Form->frameGeometry().width(),
-                     std::max(Asked.width(), 350) + Form->frameGeometry().width() - Form->width());
-        const QSize Outer = Form->frameGeometry().size();
-        EXPECT_GE(Outer.width(), 350);
-        EXPECT_GE(Outer.height(), 250);
-        EXPECT_EQ(Outer, Asked.expandedTo(QSize(350, 250)) + Outer - Form->size());
+        const QSize Expected = (Asked + Frame).expandedTo(QSize(350, 250));
+        EXPECT_TRUE(WaitFor([&] { return Form->frameGeometry().size() == Expected; }))
+            << "asked " << Asked.width() << "x" << Asked.height() << ", outer "
+            << Form->frameGeometry().width() << "x" << Form->frameGeometry().height();
         EXPECT_EQ(Form->pnlSummary->width(), Form->width());
         EXPECT_EQ(Form->pnlSummary->y() + Form->pnlSummary->height(), Form->height());
         EXPECT_LE(std::abs(Form->btnOK->geometry().center().x() - Form->pnlSummary->width() / 2),
@@ -259,7 +271,7 @@ TEST_F(WindowTest, DaysNumberSitsInTheGapOfTheSentence) {
     Show(At(2024, 3, 1), Spring);
     for (const int Width : {558, 900}) {
         Form->resize(Width, Form->height());
-        QTRY_COMPARE(Form->width(), Width);
+        ASSERT_TRUE(WaitFor([&] { return Form->width() == Width; }));
         const QFontMetrics Sentence(Form->Label3->font());
         const QString Text = Form->Label3->text();
         const int TextLeft = (Form->Label3->width() - Sentence.horizontalAdvance(Text)) / 2;
@@ -280,16 +292,17 @@ TEST_F(Countdown, ActivationStartsAFullInterval) {
     Activate(Form.get());
     EXPECT_TRUE(Form->tmrTimer->isActive());
     EXPECT_EQ(Form->tmrTimer->interval(), 60000);
+    EXPECT_EQ(ui::HelpFile(), Dir.File("TOLBRANE.HLP"));
 }
 
 TEST_F(Countdown, FirstResizeAfterActivationKeepsItTheSecondStopsIt) {
     Show(At(2024, 3, 1), Spring, 0, 0, 60000);
     Activate(Form.get());
     Form->resize(600, 320);
-    QTRY_COMPARE(Form->width(), 600);
+    ASSERT_TRUE(WaitFor([&] { return Form->width() == 600; }));
     EXPECT_TRUE(Form->tmrTimer->isActive());
     Form->resize(620, 330);
-    QTRY_COMPARE(Form->width(), 620);
+    ASSERT_TRUE(WaitFor([&] { return Form->width() == 620; }));
     EXPECT_FALSE(Form->tmrTimer->isActive());
 
     // Coming back to the window starts a new full countdown.
@@ -304,20 +317,22 @@ TEST_F(Countdown, FirstResizeAfterActivationKeepsItTheSecondStopsIt) {
 TEST_F(Countdown, ReactivationKeepsARunningCountdown) {
     Show(At(2024, 3, 1), Spring, 0, 0, 60000);
     Activate(Form.get());
-    QTest::qWait(600);
+    ASSERT_TRUE(Form->tmrTimer->isActive());
+    const int Started = Form->tmrTimer->remainingTime();
+    QTest::qWait(1000);
     QWidget Other;
     Other.show();
     Activate(&Other);
     Activate(Form.get());
     EXPECT_TRUE(Form->tmrTimer->isActive());
-    EXPECT_LT(Form->tmrTimer->remainingTime(), 59500);
+    EXPECT_LT(Form->tmrTimer->remainingTime(), Started - 700);
 }
 
 TEST_F(Countdown, RunningOutClosesTheWindow) {
     Show(At(2024, 3, 1), Spring, 0, 0, 200);
     QSignalSpy Closed(Form.get(), &TfrmMain::Closed);
     Activate(Form.get());
-    QTRY_COMPARE_WITH_TIMEOUT(Closed.count(), 1, 3000);
+    EXPECT_TRUE(WaitFor([&] { return Closed.count() == 1; }));
     EXPECT_FALSE(Form->isVisible());
     EXPECT_FALSE(Form->tmrTimer->isActive());
 }
