@@ -112,7 +112,7 @@ void TfrmAEEvent::edtEventTextChange() {
 }
 
 void TfrmAEEvent::FormClose() {
-    edtEventText->setText(ui::FromBytes(Pstrutil::TrimBoth(ui::ToBytes(edtEventText->text()))));
+    edtEventText->SetText(ui::FromBytes(Pstrutil::TrimBoth(ui::ToBytes(edtEventText->text()))));
 }
 
 void TfrmAEEvent::spedDayNumberKeyDown(int Key) {

@@ -265,7 +265,7 @@ void TfrmMain::btnAddClick() {
     const int32_t Month = ShownMonth();
     frmAEEvent->spedDayNumber->SetMaxValue(Dateutil::DaysInMonth(Month, 1996));
     frmAEEvent->spedDayNumber->SetValue(1);
-    frmAEEvent->edtEventText->setText(QString());
+    frmAEEvent->edtEventText->SetText(QString());
     frmAEEvent->mskEdYear->SetText(QString());
     if (!ShowEventDialog(QStringLiteral("Add New Anniversary for "), 39))
         return;
@@ -287,7 +287,7 @@ void TfrmMain::btnEditClick() {
     TEventItem *Item = List->Item(Row);
     frmAEEvent->spedDayNumber->SetMaxValue(Dateutil::DaysInMonth(Month, 1996));
     frmAEEvent->spedDayNumber->SetValue(Item->DayNumber);
-    frmAEEvent->edtEventText->setText(ui::FromBytes(Item->EventText));
+    frmAEEvent->edtEventText->SetText(ui::FromBytes(Item->EventText));
     frmAEEvent->mskEdYear->SetText(Item->OrigYear >= 0 ? QString::number(Item->OrigYear)
                                                        : QString());
     if (!ShowEventDialog(QStringLiteral("Edit Anniversary for "), 40))

@@ -31,6 +31,11 @@ void TEdit::SetMaxLength(int Length) {
     FMaxLength = Length;
 }
 
+void TEdit::SetText(const QString &Text) {
+    FAccepted = Text;
+    setText(Text);
+}
+
 int CharacterCount(const QString &Text) {
     int Count = 0;
     for (int I = 0; I < Text.size(); ++I, ++Count)

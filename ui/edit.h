@@ -15,6 +15,8 @@ public:
     // whole and can be shortened. 0: no limit.
     void SetMaxLength(int Length);
     int MaxLength() const { return FMaxLength; }
+    // Sets the text from code, held whole whatever its length.
+    void SetText(const QString &Text);
 
 private:
     friend class TLengthValidator;

@@ -107,6 +107,9 @@ namespace testing {
 void EnableHooks(bool Enabled) {
     Hooks().Enabled = Enabled;
 }
+bool HooksEnabled() {
+    return Hooks().Enabled;
+}
 void QueueAnswer(int ModalResult) {
     Hooks().Answers.push_back(ModalResult);
 }

@@ -1,0 +1,248 @@
+// The main window's list files: New, Open, Save, Save As, the save question and drops.
+#include <QMimeData>
+#include <QUrl>
+#include <sys/stat.h>
+
+#include "mainfixture.h"
+
+namespace {
+
+class MainFilesTest : public MainFixture {
+protected:
+    void SetUp() override {
+        MainFixture::SetUp();
+        Named = LastUsedList({{6, 1, "Named one"}, {6, 2, "Named two"}}, "named.EVT");
+        Create();
+        Show();
+    }
+    // A change made as Add makes it, without the dialog.
+    void Change() {
+        auto *Item = new TEventItem;
+        Item->DayNumber = 9;
+        Item->EventText = "Changed";
+        Item->OrigYear = -1;
+        EventsList->Months[6]->AddSorted(Item);
+        EventsList->Modified = true;
+        Main->BuildEventsListForMonth(6);
+    }
+    void Drop(const QStringList &Files) {
+        QMimeData Data;
+        QList<QUrl> Urls;
+        for (const QString &File : Files)
+            Urls << QUrl::fromLocalFile(File);
+        Data.setUrls(Urls);
+        // As a drag arrives: it enters the window, then drops on it.
+        QDragEnterEvent Enter(QPoint(50, 50), Qt::CopyAction, &Data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(Main, &Enter);
+        ASSERT_TRUE(Enter.isAccepted());
+        QDropEvent Event(QPointF(50, 50), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Main, &Event);
+    }
+    QString Caption() const { return Main->windowTitle(); }
+    void ExpectMessage(size_t Index, const QString &Text, const char *Title,
+                       ui::TMsgDlgButtons Buttons) {
+        ASSERT_GT(Messages().size(), Index);
+        EXPECT_EQ(Messages()[Index].Text, Text);
+        EXPECT_EQ(Messages()[Index].Title, Title);
+        EXPECT_EQ(Messages()[Index].Buttons, Buttons);
+    }
+    static constexpr ui::TMsgDlgButtons YesNoCancel = ui::mbYes | ui::mbNo | ui::mbCancel;
+
+    std::string Named;
+};
+
+TEST_F(MainFilesTest, WithoutChangesNothingIsAsked) {
+    ui::testing::QueueFileAnswer(std::nullopt);
+    Main->mnuFOpen->trigger();
+    Drop({QString::fromStdString(Dir.File("other.txt"))});
+    Main->mnuFNew->trigger();
+    EXPECT_EQ(Caption(), "Anniversaries List - (Untitled)");
+    EXPECT_TRUE(Main->close());
+    ASSERT_EQ(Messages().size(), 1u); // the drop's rejection only
+    EXPECT_TRUE(Messages()[0].Text.endsWith("Tolbrane anniversaries list file."));
+}
+
+TEST_F(MainFilesTest, YesOnAnUntitledListThenCancelledSaveAsKeepsEverything) {
+    Main->mnuFNew->trigger();
+    Change();
+    ui::testing::QueueAnswer(ui::mrYes);
+    ui::testing::QueueFileAnswer(std::nullopt);
+    Main->mnuFNew->trigger();
+    ExpectMessage(0, "Save changes to\n\n(Untitled)", "Confirm", YesNoCancel);
+    EXPECT_EQ(Beeps(), std::vector<unsigned>{64});
+    EXPECT_EQ(ui::testing::FileDialogs().size(), 1u);
+    EXPECT_EQ(Lines(), QStringList({"9 - Changed  "}));
+    EXPECT_TRUE(EventsList->Modified);
+
+    ui::testing::QueueAnswer(ui::mrYes);
+    ui::testing::QueueFileAnswer(std::nullopt);
+    EXPECT_FALSE(Main->close());
+    EXPECT_TRUE(Main->isVisible());
+    ui::testing::QueueAnswer(ui::mrCancel);
+    EXPECT_FALSE(Main->close());
+    EXPECT_EQ(Messages().size(), 3u);
+}
+
+TEST_F(MainFilesTest, YesOnANamedListSavesAndNoDropsTheChanges) {
+    Change();
+    ui::testing::QueueAnswer(ui::mrYes);
+    Main->mnuFNew->trigger();
+    ExpectMessage(0, QString::fromStdString("Save changes to\n\n" + Named), "Confirm", YesNoCancel);
+    EXPECT_NE(testutil::ReadFile(Named).find("EventText=Changed"), std::string::npos);
+    EXPECT_EQ(Caption(), "Anniversaries List - (Untitled)");
+
+    Change();
+    ui::testing::QueueAnswer(ui::mrNo);
+    EXPECT_TRUE(Main->close());
+    EXPECT_FALSE(EventsList->Modified && Main->isVisible());
+}
+
+TEST_F(MainFilesTest, AReadOnlyFileIsDivertedToSaveAsAndNeverWritten) {
+    ::chmod(Named.c_str(), 0444);
+    const std::string Before = testutil::ReadFile(Named);
+    const std::string Copy = Dir.File("copy.EVT");
+    Change();
+    ui::testing::QueueAnswer(ui::mrYes);
+    ui::testing::QueueAnswer(ui::mrOk);
+    ui::testing::QueueFileAnswer(QString::fromStdString(Copy));
+    Main->mnuFNew->trigger();
+    ExpectMessage(1, "This is a read-only file.  Please save to a different file name.", "Warning",
+                  ui::mbOK);
+    EXPECT_EQ(Beeps(), (std::vector<unsigned>{64, 64}));
+    EXPECT_EQ(testutil::ReadFile(Named), Before);
+    EXPECT_NE(testutil::ReadFile(Copy).find("EventText=Changed"), std::string::npos);
+    EXPECT_EQ(Caption(), "Anniversaries List - (Untitled)");
+
+    // File > Save on the read-only file, changed or not: the notice, then Save As.
+    ui::testing::Reset();
+    EventsList->LoadFromFile(Named);
+    ui::testing::QueueAnswer(ui::mrOk);
+    ui::testing::QueueFileAnswer(std::nullopt);
+    Main->mnuFSave->trigger();
+    ExpectMessage(0, "This is a read-only file.  Please save to a different file name.", "Warning",
+                  ui::mbOK);
+    EXPECT_EQ(ui::testing::FileDialogs().size(), 1u);
+    EXPECT_EQ(testutil::ReadFile(Named), Before);
+}
+
+TEST_F(MainFilesTest, NoThenACancelledOpenOrARejectedDropKeepsTheChangedList) {
+    Change();
+    ui::testing::QueueAnswer(ui::mrNo);
+    ui::testing::QueueFileAnswer(std::nullopt);
+    Main->mnuFOpen->trigger();
+    EXPECT_TRUE(EventsList->Modified);
+    EXPECT_EQ(Lines().size(), 3);
+
+    ui::testing::QueueAnswer(ui::mrNo);
+    ui::testing::QueueAnswer(ui::mrOk);
+    Drop({"/elsewhere/notes.txt"});
+    ExpectMessage(2, "notes.txt\n\nThis is not a valid Tolbrane anniversaries list file.", "Error",
+                  ui::mbOK);
+    EXPECT_TRUE(EventsList->Modified);
+    EXPECT_EQ(Lines().size(), 3);
+
+    ui::testing::QueueAnswer(ui::mrCancel);
+    EXPECT_FALSE(Main->close());
+    EXPECT_EQ(Messages().size(), 4u);
+}
+
+TEST_F(MainFilesTest, OpenTakesListFilesInAnyLetterCaseAndRefusesOthers) {
+    const std::string Small = Dir.File("small.evt");
+    WriteList(Small, {{6, 4, "From small"}});
+    Main->lstEvents->SetItemIndex(0);
+    ui::testing::QueueFileAnswer(QString::fromStdString(Small));
+    Main->mnuFOpen->trigger();
+    EXPECT_EQ(Caption(), "Anniversaries List - small.evt");
+    EXPECT_EQ(Lines(), QStringList({"4 - From small  "}));
+    EXPECT_EQ(Main->lstEvents->ItemIndex(), -1);
+    EXPECT_TRUE(Main->mnuFPrint->isEnabled());
+    EXPECT_FALSE(Main->btnEdit->isEnabled());
+
+    const auto &Asked = ui::testing::FileDialogs().at(0);
+    EXPECT_EQ(Asked.DialogKind, ui::TFileDialog::Kind::Open);
+    EXPECT_EQ(Asked.Title, "");
+    EXPECT_EQ(Asked.Filter, "Tolbrane Data File|*.EVT");
+    EXPECT_EQ(Asked.DefaultExt, "EVT");
+    EXPECT_EQ(Asked.InitialDir, QString::fromStdString(ProgramFolder.string() + "/"));
+    EXPECT_TRUE(Asked.FileMustExist);
+    EXPECT_TRUE(Asked.PathMustExist);
+
+    ui::testing::QueueFileAnswer(QString::fromStdString(Dir.File("notes.EVT.txt")));
+    ui::testing::QueueAnswer(ui::mrOk);
+    Main->mnuFOpen->trigger();
+    ExpectMessage(0, "notes.EVT.txt\n\nThis is not a valid TolBrane anniversaries list file.",
+                  "Error", ui::mbOK);
+    EXPECT_EQ(Caption(), "Anniversaries List - small.evt");
+}
+
+TEST_F(MainFilesTest, SaveRewritesTheFileAndSaveAsTakesAnyName) {
+    std::filesystem::remove(Named);
+    Main->mnuFSave->trigger();
+    EXPECT_NE(testutil::ReadFile(Named).find("EventText=Named two"), std::string::npos);
+    EXPECT_TRUE(ui::testing::FileDialogs().empty());
+
+    const std::string Other = Dir.File("plain.txt");
+    Main->lstEvents->SetItemIndex(1);
+    ui::testing::QueueFileAnswer(QString::fromStdString(Other));
+    Main->mnuFSaveAs->trigger();
+    EXPECT_EQ(Caption(), "Anniversaries List - plain.txt");
+    EXPECT_NE(testutil::ReadFile(Other).find("EventText=Named one"), std::string::npos);
+    EXPECT_EQ(Main->lstEvents->ItemIndex(), -1);
+    const auto &Asked = ui::testing::FileDialogs().at(0);
+    EXPECT_EQ(Asked.DialogKind, ui::TFileDialog::Kind::Save);
+    EXPECT_EQ(Asked.Title, "Save as...");
+    EXPECT_EQ(Asked.Filter, "Tolbrane Data Files|*.EVT|All Files|*.*");
+    EXPECT_EQ(Asked.DefaultExt, "EVT");
+    EXPECT_TRUE(Asked.OverwritePrompt);
+    EXPECT_TRUE(Asked.NoReadOnlyReturn);
+
+    ui::testing::QueueFileAnswer(QString::fromStdString(Other));
+    ui::testing::QueueAnswer(ui::mrOk);
+    Main->mnuFOpen->trigger();
+    ExpectMessage(0, "plain.txt\n\nThis is not a valid TolBrane anniversaries list file.", "Error",
+                  ui::mbOK);
+}
+
+TEST_F(MainFilesTest, SaveOnAnUntitledListAsksForAName) {
+    Main->mnuFNew->trigger();
+    const std::string Target = Dir.File("fresh.EVT");
+    ui::testing::QueueFileAnswer(QString::fromStdString(Target));
+    Main->mnuFSave->trigger();
+    EXPECT_EQ(Caption(), "Anniversaries List - fresh.EVT");
+    EXPECT_TRUE(std::filesystem::exists(Target));
+}
+
+TEST_F(MainFilesTest, ADropOpensOnlyTheFirstFileTakenWhole) {
+    std::filesystem::path Deep = Dir.Path();
+    while (Deep.string().size() < 300)
+        Deep /= std::string(40, 'd');
+    std::filesystem::create_directories(Deep);
+    const std::string Long = (Deep / "Dropped.EVT").string();
+    WriteList(Long, {{6, 7, "Dropped"}});
+    ui::testing::QueueAnswer(ui::mrOk);
+    Drop({QString::fromStdString(Long), QString::fromStdString(Dir.File("second.EVT"))});
+    ExpectMessage(0,
+                  "You have specified more than one file to load.  Only the first file name "
+                  "received will be loaded.",
+                  "Error", ui::mbOK);
+    EXPECT_EQ(Beeps(), std::vector<unsigned>{64});
+    EXPECT_EQ(Caption(), "Anniversaries List - Dropped.EVT");
+    EXPECT_EQ(EventsList->FileName, Long);
+    EXPECT_EQ(Lines(), QStringList({"7 - Dropped  "}));
+}
+
+TEST_F(MainFilesTest, AFailedSaveInTheCloseQuestionKeepsTheWindowOpen) {
+    const std::filesystem::path Blocked = Dir.Path() / "blocked.EVT";
+    std::filesystem::create_directory(Blocked);
+    Main->mnuFNew->trigger();
+    Change();
+    ui::testing::QueueAnswer(ui::mrYes);
+    ui::testing::QueueFileAnswer(QString::fromStdString(Blocked.string()));
+    bool CanClose = true;
+    EXPECT_THROW(Main->FormCloseQuery(CanClose), std::exception);
+    EXPECT_TRUE(EventsList->Modified);
+    EXPECT_TRUE(Main->isVisible());
+}
+
+} // namespace

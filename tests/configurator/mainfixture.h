@@ -1,0 +1,182 @@
+// The main window and the add/edit dialog in a program folder, settings folder and clock of
+// the test's own, with message boxes, file dialogs and help answered through the ui hooks.
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "configurator/aeevent.h"
+#include "configurator/main.h"
+#include "core/dateutil.h"
+#include "core/evntlist.h"
+#include "core/utils.h"
+#include "platform/inifile.h"
+#include "platform/program.h"
+#include "testutil.h"
+#include "ui/edit.h"
+#include "ui/help.h"
+#include "ui/listbox.h"
+#include "ui/maskedit.h"
+#include "ui/msgdlg.h"
+#include "ui/radiogroup.h"
+#include "ui/spinedit.h"
+
+struct TItemSpec {
+    int Month;
+    int Day;
+    std::string Text;
+    int32_t OrigYear = -1;
+};
+
+class MainFixture : public ::testing::Test {
+protected:
+    static constexpr uint16_t StartYear = 2024;
+
+    testutil::TempDir Dir;
+    std::filesystem::path ProgramFolder = Dir.Path() / "prog";
+    tolbrane::TfrmMain *Main = nullptr;
+    tolbrane::TfrmAEEvent *AEEvent = nullptr;
+
+    void SetUp() override {
+        std::filesystem::create_directories(ProgramFolder);
+        std::filesystem::create_directories(Dir.Path() / "config");
+        ::setenv("XDG_CONFIG_HOME", (Dir.Path() / "config").c_str(), 1);
+        platform::SetProgramPathForTest((ProgramFolder / "Tolbrane").string());
+        SavedFolder = std::filesystem::current_path();
+        std::filesystem::current_path(Dir.Path());
+        SetToday(2024, 6, 15);
+        Dateutil::Initialize();
+        ui::testing::EnableHooks(true);
+        ui::testing::Reset();
+    }
+
+    void TearDown() override {
+        Destroy();
+        ui::testing::Reset();
+        ui::testing::EnableHooks(false);
+        ui::SetHelpFile({});
+        Dateutil::SetNowForTest(std::nullopt);
+        platform::SetProgramPathForTest({});
+        std::filesystem::current_path(SavedFolder);
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+
+    static void SetToday(int Year, unsigned Month, unsigned Day) {
+        using namespace std::chrono;
+        Dateutil::SetNowForTest(local_days{year{Year} / Month / Day} + hours{10});
+    }
+
+    // The forms in the order of the program's start-up.
+    void Create(const QStringList &Arguments = {}) {
+        Main = new tolbrane::TfrmMain(Arguments);
+        AEEvent = new tolbrane::TfrmAEEvent;
+    }
+    void Show() {
+        Main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main));
+        Main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+    }
+    // Destroys the forms as the program's end does, the newest first.
+    void Destroy() {
+        delete AEEvent;
+        AEEvent = nullptr;
+        delete Main;
+        Main = nullptr;
+    }
+
+    std::string SettingsFile() const { return (ProgramFolder / "Tolbrane.INI").string(); }
+    void WriteSetting(const char *Section, const char *Key, const std::string &Value) {
+        platform::TIniFile(SettingsFile()).WriteString(Section, Key, Value);
+    }
+    std::string Setting(const char *Section, const char *Key) {
+        return platform::TIniFile(SettingsFile()).ReadString(Section, Key, "<missing>");
+    }
+
+    static void WriteList(const std::string &FileName, const std::vector<TItemSpec> &Items) {
+        TEventsList List;
+        for (const TItemSpec &Spec : Items) {
+            auto *Item = new TEventItem;
+            Item->DayNumber = static_cast<uint8_t>(Spec.Day);
+            Item->EventText = Spec.Text;
+            Item->OrigYear = Spec.OrigYear;
+            List.Months[Spec.Month]->AddSorted(Item);
+        }
+        List.FileName = FileName;
+        List.Save();
+    }
+    // A list file in the test's folder, remembered as the last used one.
+    std::string LastUsedList(const std::vector<TItemSpec> &Items, const char *Name = "last.EVT") {
+        const std::string File = Dir.File(Name);
+        WriteList(File, Items);
+        WriteSetting("Startup", "LoadFile", File);
+        return File;
+    }
+
+    QStringList Lines() const {
+        QStringList Result;
+        for (int I = 0; I < Main->lstEvents->Count(); ++I)
+            Result << Main->lstEvents->Line(I);
+        return Result;
+    }
+    void ChooseMonth(int Month) {
+        QTest::mouseClick(Main->rgpMonth->Button(Month - 1), Qt::LeftButton);
+    }
+    void ClickRow(int Row) {
+        QTest::mouseClick(Main->lstEvents->viewport(), Qt::LeftButton, {},
+                          Main->lstEvents->visualItemRect(Main->lstEvents->item(Row)).center());
+    }
+    void DoubleClickRow(int Row) {
+        QTest::mouseDClick(Main->lstEvents->viewport(), Qt::LeftButton, {},
+                           Main->lstEvents->visualItemRect(Main->lstEvents->item(Row)).center());
+    }
+
+    // Runs Actions once the add/edit dialog is open; it is cancelled if they leave it open.
+    void WhenDialogOpens(const std::function<void()> &Actions) {
+        QTimer::singleShot(0, [this, Actions] {
+            ASSERT_TRUE(AEEvent->isVisible()) << "the add/edit dialog did not open";
+            EXPECT_TRUE(QTest::qWaitForWindowActive(AEEvent));
+            Actions();
+            if (AEEvent->isVisible())
+                AEEvent->reject();
+        });
+    }
+    // Types into the dialog as a user does: the day over the whole field, the text, and the
+    // year entered with Tab (which selects the whole field).
+    void FillDialog(const QString &Day, const QString &Text, const QString &Year) {
+        AEEvent->spedDayNumber->setFocus();
+        AEEvent->spedDayNumber->selectAll();
+        QTest::keyClicks(AEEvent->spedDayNumber, Day);
+        AEEvent->edtEventText->setFocus(Qt::TabFocusReason);
+        AEEvent->edtEventText->selectAll();
+        QTest::keyClicks(AEEvent->edtEventText, Text);
+        QTest::keyClick(AEEvent->edtEventText, Qt::Key_Tab);
+        QTest::keyClicks(AEEvent->mskEdYear, Year);
+    }
+
+    // Types any text, one key press per character.
+    static void TypeText(QWidget *Widget, const QString &Text) {
+        for (int I = 0; I < Text.size(); ++I) {
+            const int Length = Text[I].isHighSurrogate() ? 2 : 1;
+            QKeyEvent Press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, Text.mid(I, Length));
+            QApplication::sendEvent(Widget, &Press);
+            I += Length - 1;
+        }
+    }
+
+    std::vector<ui::testing::TMessageRecord> &Messages() { return ui::testing::Messages(); }
+    std::vector<unsigned> &Beeps() { return ui::testing::Beeps(); }
+
+private:
+    std::filesystem::path SavedFolder;
+};

@@ -1,0 +1,32 @@
+#include "ui/text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TBytesCase {
+    const char *Bytes;
+    const char16_t *Shown;
+};
+
+TEST(Text, BytesShowAsUtf8OrElseAsWindows1252) {
+    const TBytesCase Cases[] = {
+        {"Mum's birthday", u"Mum's birthday"},
+        {"Caf\xc3\xa9 opened", u"Caf\u00e9 opened"},
+        {"Caf\xe9 opened", u"Caf\u00e9 opened"},
+        {"\x80 and \x9f", u"\u20ac and \u0178"},
+        {"\x81\x8d\x8f\x90\x9d", u"\u0081\u008d\u008f\u0090\u009d"},
+        {"\xc3", u"\u00c3"},
+        {"", u""},
+    };
+    for (const TBytesCase &Case : Cases)
+        EXPECT_EQ(ui::FromBytes(Case.Bytes), QString::fromUtf16(Case.Shown)) << Case.Bytes;
+}
+
+TEST(Text, TextIsWrittenAsUtf8) {
+    EXPECT_EQ(ui::ToBytes(QString::fromUtf16(u"\u20ac 5 Caf\u00e9")), "\xe2\x82\xac 5 Caf\xc3\xa9");
+    EXPECT_EQ(ui::FromBytes(ui::ToBytes(QString::fromUtf16(u"\U0001F382 cake"))),
+              QString::fromUtf16(u"\U0001F382 cake"));
+}
+
+} // namespace

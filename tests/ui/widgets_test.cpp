@@ -1,0 +1,140 @@
+// The radio group, the list box and the spin field as the forms rely on them.
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "ui/listbox.h"
+#include "ui/radiogroup.h"
+#include "ui/spinedit.h"
+
+namespace {
+
+TEST(RadioGroup, ADifferentIndexFromCodeClicksTheSameOneDoesNot) {
+    ui::TRadioGroup Group("Pick", {"One", "Two", "Three"}, nullptr);
+    QSignalSpy Clicks(&Group, &ui::TRadioGroup::Click);
+    EXPECT_EQ(Group.ItemIndex(), 0);
+    Group.SetItemIndex(0);
+    EXPECT_EQ(Clicks.count(), 0);
+    int SeenInClick = -1;
+    QObject::connect(&Group, &ui::TRadioGroup::Click, [&] { SeenInClick = Group.ItemIndex(); });
+    Group.SetItemIndex(2);
+    EXPECT_EQ(Clicks.count(), 1);
+    EXPECT_EQ(SeenInClick, 2);
+    Group.SetItemIndex(2);
+    EXPECT_EQ(Clicks.count(), 1);
+}
+
+TEST(RadioGroup, AUsersChoiceClicksAndKeepsOneItemSelected) {
+    ui::TRadioGroup Group("Pick", {"One", "Two", "Three"}, nullptr);
+    Group.resize(89, 100);
+    Group.show();
+    QSignalSpy Clicks(&Group, &ui::TRadioGroup::Click);
+    QTest::mouseClick(Group.Button(1), Qt::LeftButton);
+    EXPECT_EQ(Group.ItemIndex(), 1);
+    EXPECT_EQ(Clicks.count(), 1);
+    QTest::mouseClick(Group.Button(1), Qt::LeftButton);
+    EXPECT_EQ(Group.ItemIndex(), 1);
+    EXPECT_EQ(Clicks.count(), 1);
+    Group.setFocus();
+    EXPECT_TRUE(Group.Button(1)->hasFocus() || !Group.isActiveWindow());
+}
+
+class ListBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        List.resize(200, 150);
+        List.SetItemHeight(13);
+        for (const char *Line : {"1 - a  ", "2 - b  ", "3 - c  "})
+            List.AddLine(Line);
+        List.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&List));
+    }
+    QPoint RowCentre(int Row) { return List.visualItemRect(List.item(Row)).center(); }
+
+    ui::TListBox List{nullptr};
+};
+
+TEST_F(ListBoxTest, CodeSelectsWithoutClickUserSelectionClicks) {
+    QSignalSpy Clicks(&List, &ui::TListBox::Click);
+    EXPECT_EQ(List.ItemIndex(), -1);
+    List.SetItemIndex(1);
+    EXPECT_EQ(List.ItemIndex(), 1);
+    List.SetItemIndex(-1);
+    EXPECT_EQ(List.ItemIndex(), -1);
+    EXPECT_EQ(Clicks.count(), 0);
+    QTest::mouseClick(List.viewport(), Qt::LeftButton, {}, RowCentre(2));
+    EXPECT_EQ(List.ItemIndex(), 2);
+    EXPECT_EQ(Clicks.count(), 1);
+    QTest::keyClick(&List, Qt::Key_Up);
+    EXPECT_EQ(List.ItemIndex(), 1);
+    EXPECT_EQ(Clicks.count(), 2);
+    List.ClearLines();
+    EXPECT_EQ(List.ItemIndex(), -1);
+    EXPECT_EQ(Clicks.count(), 2);
+}
+
+TEST_F(ListBoxTest, RowsKeepTheirHeightAndAPressBelowThemKeepsTheSelection) {
+    EXPECT_EQ(List.visualItemRect(List.item(1)).height(), 13);
+    List.SetItemIndex(1);
+    QSignalSpy DoubleClicks(&List, &ui::TListBox::DblClick);
+    QTest::mouseClick(List.viewport(), Qt::LeftButton, {}, QPoint(20, 120));
+    EXPECT_EQ(List.ItemIndex(), 1);
+    QTest::mouseDClick(List.viewport(), Qt::LeftButton, {}, QPoint(20, 120));
+    EXPECT_EQ(DoubleClicks.count(), 1);
+    EXPECT_EQ(List.ItemIndex(), 1);
+    QTest::mouseDClick(List.viewport(), Qt::LeftButton, {}, RowCentre(0));
+    EXPECT_EQ(DoubleClicks.count(), 2);
+    EXPECT_EQ(List.ItemIndex(), 0);
+}
+
+class SpinEditTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Spin.SetMinValue(1);
+        Spin.SetMaxValue(29);
+        Spin.SetValue(1);
+    }
+    ui::TSpinEdit Spin{nullptr};
+};
+
+TEST_F(SpinEditTest, ValuesFromCodeAndLoweredBoundsAreHeld) {
+    Spin.SetValue(40);
+    EXPECT_EQ(Spin.Value(), 29);
+    Spin.SetValue(0);
+    EXPECT_EQ(Spin.Value(), 1);
+    Spin.SetValue(29);
+    Spin.SetMaxValue(28);
+    EXPECT_EQ(Spin.Value(), 28);
+    Spin.SetMaxValue(31);
+    EXPECT_EQ(Spin.Value(), 28);
+}
+
+TEST_F(SpinEditTest, TypedTextReadsWithinBoundsAndEmptyAsTheLowerBound) {
+    QWidget Window;
+    ui::TSpinEdit &Spin = *new ui::TSpinEdit(&Window);
+    Spin.SetMinValue(1);
+    Spin.SetMaxValue(29);
+    QSpinBox Other(&Window);
+    Other.move(0, 40);
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    struct {
+        const char *Typed;
+        int Value;
+    } const Cases[] = {{"17", 17}, {"", 1}, {"0", 1}, {"9", 9}};
+    for (const auto &Case : Cases) {
+        Spin.setFocus();
+        Spin.selectAll();
+        QTest::keyClick(&Spin, Qt::Key_Delete);
+        QTest::keyClicks(&Spin, Case.Typed);
+        EXPECT_EQ(Spin.Value(), Case.Value) << Case.Typed;
+        Other.setFocus();
+        EXPECT_EQ(Spin.value(), Case.Value) << Case.Typed;
+    }
+    Spin.setFocus();
+    QTest::keyClick(&Spin, Qt::Key_Up);
+    EXPECT_EQ(Spin.Value(), 10);
+}
+
+} // namespace
