@@ -58,11 +58,10 @@ QGroupBox *Group(const QString &Caption, QWidget *Parent, int Top, int Height) {
     return Box;
 }
 
-// Enter presses no button; a button has to be clicked or pressed with the space bar.
+// None is the default button: Enter presses a button only while it has the focus.
 QPushButton *Button(const QString &Caption, QWidget *Parent, int Left, int Top, int Height) {
     auto *Pushed = new QPushButton(Caption, Parent);
     Pushed->setGeometry(Left, Top, 81, Height);
-    Pushed->setAutoDefault(false);
     return Pushed;
 }
 

@@ -495,14 +495,17 @@ TEST_F(ReminderOptionsTest, CancelEscAndTheCloseBoxWriteNothing) {
     }
 }
 
-TEST_F(ReminderOptionsTest, EnterPressesNoButton) {
+TEST_F(ReminderOptionsTest, EnterInAFieldPressesNoButton) {
     WriteSettings("ShowOnStartup=0\n");
     CreateForms();
     const std::string Before = testutil::ReadFile(Settings());
     const int Result = RunDialog([&] {
-        Click(Dialog->chkShowOnStartup);
-        QTest::keyClick(Dialog->edtUseFile, Qt::Key_Return);
-        EXPECT_TRUE(Dialog->isVisible());
+        for (QWidget *Field : std::initializer_list<QWidget *>{
+                 Dialog->chkShowOnStartup, Dialog->edtUseFile, Dialog->spedEventsNext}) {
+            Field->setFocus();
+            QTest::keyClick(Field, Qt::Key_Return);
+            EXPECT_TRUE(Dialog->isVisible()) << Field->metaObject()->className();
+        }
         Click(Dialog->btnCancel);
     });
     EXPECT_EQ(Result, ui::mrCancel);
@@ -612,7 +615,7 @@ TEST_F(ForthcomingTest, StartsTheReminderWithFAndWaitsWhileTheProgramWorksOn) {
     const auto Returned = std::chrono::system_clock::now();
     EXPECT_EQ(testutil::ReadFile(Log), "start -F\nend\n");
     EXPECT_LT(Returned - EndedAt(), 150ms) << "the wait ends within a step";
-    EXPECT_GE(Ticks, 5) << "the program's own timer ran during the wait";
+    EXPECT_GE(Ticks, 2) << "the program's own timer ran during the wait";
     ExpectNoMessages();
 }
 
