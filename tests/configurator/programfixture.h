@@ -1,0 +1,129 @@
+// The whole configuration program's forms, created as its start-up creates them, in a program
+// folder, settings folder and clock of the test's own, with message boxes answered through
+// the ui hooks. The program file is a link to the built Tolbrane, so the windows find its
+// version information.
+#pragma once
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+#include "configurator/main.h"
+#include "configurator/startup.h"
+#include "core/dateutil.h"
+#include "core/evntlist.h"
+#include "platform/inifile.h"
+#include "platform/program.h"
+#include "platform/tickcount.h"
+#include "testutil.h"
+#include "ui/help.h"
+#include "ui/listbox.h"
+#include "ui/msgdlg.h"
+#include "ui/radiogroup.h"
+
+struct TAnniversary {
+    int Month;
+    int Day;
+    std::string Text;
+};
+
+class ProgramFixture : public ::testing::Test {
+protected:
+    testutil::TempDir Dir;
+    std::filesystem::path ProgramFolder = Dir.Path() / "prog";
+    std::string ProgramFile = (ProgramFolder / "Tolbrane").string();
+    std::optional<tolbrane::TForms> Forms;
+
+    void SetUp() override {
+        std::filesystem::create_directories(ProgramFolder);
+        std::filesystem::create_directories(Dir.Path() / "config");
+        std::filesystem::create_symlink(BUILD_BIN_DIR "/Tolbrane", ProgramFile);
+        ::setenv("XDG_CONFIG_HOME", (Dir.Path() / "config").c_str(), 1);
+        platform::SetProgramPathForTest(ProgramFile);
+        SavedFolder = std::filesystem::current_path();
+        std::filesystem::current_path(Dir.Path());
+        using namespace std::chrono;
+        Dateutil::SetNowForTest(local_days{year{2024} / 6 / 15} + hours{10});
+        ui::testing::EnableHooks(true);
+        ui::testing::Reset();
+        tolbrane::InitializeUnits();
+    }
+
+    void TearDown() override {
+        Forms.reset();
+        tolbrane::testing::SetFormCreatedHook({});
+        platform::SetTickOffsetForTest(0);
+        ui::testing::Reset();
+        ui::testing::EnableHooks(false);
+        ui::SetHelpFile({});
+        Dateutil::SetNowForTest(std::nullopt);
+        platform::SetProgramPathForTest({});
+        std::filesystem::current_path(SavedFolder);
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+
+    std::string SettingsFile() const { return (ProgramFolder / "Tolbrane.INI").string(); }
+
+    // A list file in the test's folder that the main window opens at start-up, which then
+    // shows June (the start month is not the current one).
+    std::string StartWithList(const std::vector<TAnniversary> &Items,
+                              const std::string &Name = "dates.EVT") {
+        const std::string File = WriteList(Items, Name);
+        platform::TIniFile Settings(SettingsFile());
+        Settings.WriteString("Startup", "LoadFile", File);
+        Settings.WriteBool("Startup", "UseCurrentMonth", true);
+        return File;
+    }
+
+    std::string WriteList(const std::vector<TAnniversary> &Items, const std::string &Name) {
+        TEventsList List;
+        for (const TAnniversary &Spec : Items) {
+            auto *Item = new TEventItem;
+            Item->DayNumber = static_cast<uint8_t>(Spec.Day);
+            Item->EventText = Spec.Text;
+            Item->OrigYear = -1;
+            List.Months[Spec.Month]->AddSorted(Item);
+        }
+        List.FileName = Dir.File(Name);
+        List.Save();
+        return List.FileName;
+    }
+
+    void CreateForms(const QStringList &Arguments = {}) { Forms.emplace(Arguments); }
+
+    void ShowMain() {
+        tolbrane::frmMain->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tolbrane::frmMain));
+        tolbrane::frmMain->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tolbrane::frmMain));
+    }
+
+    // Runs Actions once Dialog is the open modal window; closes it with Cancel if they leave
+    // it open.
+    static void WhenModal(QDialog *Dialog, const std::function<void()> &Actions) {
+        QTimer::singleShot(0, [Dialog, Actions] {
+            EXPECT_EQ(QApplication::activeModalWidget(), Dialog) << "the dialog did not open";
+            Actions();
+            if (Dialog->isVisible())
+                Dialog->reject();
+        });
+    }
+
+    // The shown month and selected row of the main window.
+    static std::pair<int, int> View() {
+        return {tolbrane::frmMain->ShownMonth(), tolbrane::frmMain->lstEvents->ItemIndex()};
+    }
+
+    static std::vector<ui::testing::TMessageRecord> &Messages() { return ui::testing::Messages(); }
+    static std::vector<unsigned> &Beeps() { return ui::testing::Beeps(); }
+
+private:
+    std::filesystem::path SavedFolder;
+};

@@ -1,0 +1,233 @@
+#include "configurator/startup.h"
+
+#include <QMetaObject>
+#include <QScreen>
+
+#include "configurator/about.h"
+#include "configurator/aeevent.h"
+#include "configurator/dofind.h"
+#include "configurator/find.h"
+#include "configurator/listrpt.h"
+#include "configurator/print.h"
+#include "configurator/remopts.h"
+#include "configurator/splash.h"
+#include "programfixture.h"
+
+namespace {
+
+using namespace tolbrane;
+
+const QStringList CreationOrder = {"tolbrane::TfrmMain",        "tolbrane::TfrmFind",
+                                   "tolbrane::TfrmPrintEvents", "tolbrane::TfrmReminderOptions",
+                                   "tolbrane::TfrmAEEvent",     "tolbrane::TfrmAbout",
+                                   "tolbrane::TListReport"};
+
+QStringList VisibleWindows(const QWidget *Except = nullptr) {
+    QStringList Names;
+    for (const QWidget *Window : QApplication::topLevelWidgets())
+        if (Window->isVisible() && Window != Except)
+            Names << Window->metaObject()->className();
+    return Names;
+}
+
+// What the run showed, seen through the application's events.
+class TRunRecorder : public QObject {
+public:
+    QStringList Created;
+    QStringList Destroyed;
+    QStringList LaterFormsAtMainCreation;
+    QString CaptionAtMainCreation;
+    std::string HelpFileAtMainCreation;
+    size_t MessagesAtMainCreation = 0;
+    size_t MessagesAtSplash = 0;
+    QStringList VisibleAtSplash;
+    bool SplashShown = false;
+    std::optional<uint32_t> FirstSplashPaint;
+    std::optional<uint32_t> SplashHidden;
+    bool SplashVisibleAtMainShow = true;
+    bool MainShown = false;
+
+    TRunRecorder() {
+        tolbrane::testing::SetFormCreatedHook([this](QWidget *Form) { FormCreated(Form); });
+        qApp->installEventFilter(this);
+    }
+    ~TRunRecorder() override {
+        qApp->removeEventFilter(this);
+        tolbrane::testing::SetFormCreatedHook({});
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override {
+        if (qobject_cast<TfrmSplash *>(Watched))
+            SplashEvent(Event);
+        else if (Watched == frmMain && Event->type() == QEvent::Show && !MainShown)
+            MainShowing();
+        return false;
+    }
+
+private:
+    void FormCreated(QWidget *Form) {
+        Created << Form->metaObject()->className();
+        QObject::connect(Form, &QObject::destroyed, this,
+                         [this, Name = Created.back()] { Destroyed << Name; });
+        if (Form != frmMain)
+            return;
+        const std::pair<const char *, const void *> Later[] = {
+            {"frmFind", frmFind},
+            {"frmPrintEvents", frmPrintEvents},
+            {"frmReminderOptions", frmReminderOptions},
+            {"frmAEEvent", frmAEEvent},
+            {"frmAbout", frmAbout},
+            {"ListReport", ListReport}};
+        for (const auto &[Name, Form] : Later)
+            if (Form)
+                LaterFormsAtMainCreation << Name;
+        CaptionAtMainCreation = frmMain->windowTitle();
+        HelpFileAtMainCreation = ui::HelpFile();
+        MessagesAtMainCreation = ui::testing::Messages().size();
+    }
+
+    void SplashEvent(QEvent *Event) {
+        switch (Event->type()) {
+        case QEvent::Show:
+            SplashShown = true;
+            MessagesAtSplash = ui::testing::Messages().size();
+            VisibleAtSplash = VisibleWindows(frmSplash);
+            break;
+        case QEvent::Paint:
+            if (!FirstSplashPaint)
+                FirstSplashPaint = platform::GetTickCount();
+            break;
+        case QEvent::Hide:
+            SplashHidden = platform::GetTickCount();
+            break;
+        default:
+            break;
+        }
+    }
+
+    void MainShowing() {
+        MainShown = true;
+        SplashVisibleAtMainShow = frmSplash && frmSplash->isVisible();
+        QTimer::singleShot(0, [] { frmMain->close(); });
+    }
+};
+
+class StartUpTest : public ProgramFixture {
+protected:
+    void TearDown() override {
+        delete frmSplash;
+        frmSplash = nullptr;
+        ProgramFixture::TearDown();
+    }
+
+    // Runs the program; a run that does not end by itself fails and is stopped.
+    static int Run(const QStringList &Arguments) {
+        QTimer Guard;
+        Guard.setSingleShot(true);
+        QObject::connect(&Guard, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the program did not end";
+            QCoreApplication::exit(99);
+        });
+        Guard.start(30000);
+        return RunProgram(Arguments);
+    }
+
+    // Tick time runs fast from now on: 250 ms for every pass of the event loop's timers.
+    void FastForward() {
+        QObject::connect(&Clock, &QTimer::timeout, [this] {
+            Offset += 250;
+            platform::SetTickOffsetForTest(Offset);
+        });
+        Clock.start(1);
+    }
+
+    // The counter stands Before milliseconds ahead of its wrap to 0.
+    void MoveBeforeWrap(uint32_t Before) {
+        platform::SetTickOffsetForTest(0);
+        Offset = 0u - platform::GetTickCount() - Before;
+        platform::SetTickOffsetForTest(Offset);
+    }
+
+    QTimer Clock;
+    uint32_t Offset = 0;
+};
+
+TEST_F(StartUpTest, UnitsRecordTheYearAndResetTheSearchPosition) {
+    Dofind::SearchMonth = 9;
+    using namespace std::chrono;
+    Dateutil::SetNowForTest(local_days{year{2031} / 1 / 2});
+    InitializeUnits();
+    EXPECT_EQ(Dateutil::ThisYear, 2031);
+    EXPECT_EQ(Dofind::SearchMonth, 1);
+    EXPECT_EQ(Dofind::SearchItem, nullptr);
+}
+
+// The hold is measured in tick time; the second run crosses the counter's wrap in real time.
+class StartUpRunTest : public StartUpTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StartUpRunTest, FormsSplashLoopAndShutDownInTheirOrder) {
+    const bool AcrossTheWrap = GetParam();
+    if (AcrossTheWrap)
+        MoveBeforeWrap(1000);
+    else
+        FastForward();
+    const std::string List = StartWithList({{6, 1, "Bob's birthday"}});
+    ui::testing::QueueAnswer(ui::mrOk);
+
+    TRunRecorder Recorder;
+    EXPECT_EQ(Run({"notes.txt"}), 0);
+
+    EXPECT_EQ(Recorder.Created, CreationOrder);
+    EXPECT_TRUE(Recorder.LaterFormsAtMainCreation.isEmpty())
+        << Recorder.LaterFormsAtMainCreation.join(", ").toStdString();
+    EXPECT_EQ(Recorder.CaptionAtMainCreation, "Anniversaries List - dates.EVT")
+        << "the main window's creation loaded the list";
+    EXPECT_EQ(Recorder.HelpFileAtMainCreation, "TOLBRANE.HLP");
+    EXPECT_EQ(QCoreApplication::applicationName(), "Tolbrane Anniversary Reminder");
+    EXPECT_EQ(Recorder.MessagesAtMainCreation, 1u) << "the command line's message";
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages()[0].Text.startsWith("NOTES.TXT")) << Messages()[0].Text.toStdString();
+
+    ASSERT_TRUE(Recorder.SplashShown);
+    EXPECT_EQ(Recorder.MessagesAtSplash, 1u) << "the splash comes after the message";
+    EXPECT_TRUE(Recorder.VisibleAtSplash.isEmpty())
+        << "no form is visible yet: " << Recorder.VisibleAtSplash.join(", ").toStdString();
+    ASSERT_TRUE(Recorder.FirstSplashPaint && Recorder.SplashHidden);
+    EXPECT_LE(StartTick - *Recorder.FirstSplashPaint, 1000u) << "painted just before the hold";
+    const uint32_t Held = *Recorder.SplashHidden - StartTick;
+    EXPECT_GE(Held, SplashHoldTicks);
+    EXPECT_LT(Held, SplashHoldTicks + 1000);
+    if (AcrossTheWrap)
+        EXPECT_LT(*Recorder.SplashHidden, StartTick) << "the counter wrapped during the hold";
+    EXPECT_TRUE(Recorder.MainShown);
+    EXPECT_FALSE(Recorder.SplashVisibleAtMainShow) << "hidden before the main window shows";
+    ASSERT_NE(frmSplash, nullptr) << "the splash window stays allocated";
+    EXPECT_FALSE(frmSplash->isVisible());
+
+    QStringList NewestFirst(CreationOrder.rbegin(), CreationOrder.rend());
+    EXPECT_EQ(Recorder.Destroyed, NewestFirst);
+    for (const void *Form :
+         {static_cast<const void *>(frmMain), static_cast<const void *>(frmFind),
+          static_cast<const void *>(frmAbout), static_cast<const void *>(ListReport)})
+        EXPECT_EQ(Form, nullptr);
+    platform::TIniFile Settings(SettingsFile());
+    EXPECT_EQ(Settings.ReadString("Startup", "LoadFile", ""), List)
+        << "the main window's destruction wrote the settings";
+    EXPECT_TRUE(Settings.SectionExists("FormPosition"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, StartUpRunTest, ::testing::Values(false, true),
+                         [](const auto &Info) { return Info.param ? "AcrossTheWrap" : "Fast"; });
+
+TEST_F(StartUpTest, ClosingTheMainWindowEndsTheLoopWhateverElseIsOpen) {
+    FastForward();
+    QWidget Other;
+    TRunRecorder Recorder;
+    QTimer::singleShot(0, [&] { Other.show(); });
+    EXPECT_EQ(Run({}), 0);
+    EXPECT_TRUE(Recorder.MainShown);
+    Other.hide();
+}
+
+} // namespace
