@@ -1,6 +1,7 @@
 #include "report/fontdlg.h"
 
 #include <QFontDialog>
+#include <QFontInfo>
 
 namespace report {
 
@@ -13,9 +14,12 @@ std::function<std::optional<QFont>(const TFontDialog &)> &Hook() {
 std::optional<QFont> AskUser(const TFontDialog &Dialog, QWidget *Parent) {
     if (Hook())
         return Hook()(Dialog);
+    // The dialog lists real families only: offer the one a substitute name stands for.
+    QFont Offered = Dialog.Font;
+    Offered.setFamily(QFontInfo(Dialog.Font).family());
     bool Confirmed = false;
     const QFont Chosen = QFontDialog::getFont(
-        &Confirmed, Dialog.Font, Parent, QStringLiteral("Font"),
+        &Confirmed, Offered, Parent, QStringLiteral("Font"),
         Dialog.ScalableOnly ? QFontDialog::ScalableFonts : QFontDialog::FontDialogOptions());
     return Confirmed ? std::optional<QFont>(Chosen) : std::nullopt;
 }

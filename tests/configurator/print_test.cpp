@@ -4,6 +4,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "mainfixture.h"
 #include "printfixture.h"
 #include "report/pagelookup.h"
 #include "report/pdftext.h"
@@ -190,6 +191,63 @@ TEST_F(PrintDialogTest, AConfirmedFontWithinTheLimitIsKeptAsChosen) {
     EXPECT_TRUE(Dialog.fdlgHeaderFont.Execute(nullptr));
     EXPECT_EQ(Dialog.fdlgHeaderFont.Font.pointSize(), 12);
     EXPECT_FALSE(Dialog.fdlgHeaderFont.Font.bold());
+}
+
+// File > Print and File > Printer Setup on the main window, with the forms created in the
+// program's order.
+class PrintMenuTest : public MainFixture {
+protected:
+    tolbrane::TfrmPrintEvents *PrintDialog = nullptr;
+    tolbrane::TListReport *Report = nullptr;
+    std::vector<report::TPreparedReport> Previews;
+
+    void SetUp() override {
+        MainFixture::SetUp();
+        LastUsedList({{3, 14, "Pi day", 1988}, {10, 31, "Halloween party"}}, "Family.EVT");
+        Create();
+        PrintDialog = new tolbrane::TfrmPrintEvents;
+        Report = new tolbrane::TListReport;
+        report::testing::SetPreviewHook(
+            [this](const report::TPreparedReport &Pages) { Previews.push_back(Pages); });
+        Show();
+    }
+    void TearDown() override {
+        report::testing::SetPreviewHook({});
+        report::testing::SetPrinterSetupHook({});
+        delete Report;
+        delete PrintDialog;
+        MainFixture::TearDown();
+    }
+};
+
+TEST_F(PrintMenuTest, CtrlPOpensThePrintDialogOverTheOpenList) {
+    ASSERT_TRUE(Main->mnuFPrint->isEnabled());
+    EXPECT_EQ(Main->mnuFPrint->shortcut(), QKeySequence("Ctrl+P"));
+    bool Opened = false;
+    QTimer::singleShot(0, [&] {
+        Opened = QApplication::activeModalWidget() == PrintDialog;
+        QTest::mouseClick(PrintDialog->btnPreview, Qt::LeftButton);
+        QTest::mouseClick(PrintDialog->btnCancel, Qt::LeftButton);
+    });
+    QTest::keyClick(Main, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(Opened);
+    EXPECT_FALSE(PrintDialog->isVisible());
+    ASSERT_EQ(Previews.size(), 1u);
+    const report::TReportPage &Page = Previews[0].Pages.at(0);
+    EXPECT_EQ(TextsOf(Page, "QRLMonthName"), QStringList({"March", "October"}));
+    EXPECT_EQ(TextsOf(Page, "QRLEventText"), QStringList({"Pi day", "Halloween party"}));
+    EXPECT_EQ(TextsOf(Page, "QRLAge"), QStringList("36"));
+    EXPECT_EQ(TextsOf(Page, "QRLEventsList"), QStringList("Family.EVT"));
+}
+
+TEST_F(PrintMenuTest, PrinterSetupRunsOnTheProgramsOnePrinter) {
+    QPrinter *Seen = nullptr;
+    report::testing::SetPrinterSetupHook([&](QPrinter &Printer) {
+        Seen = &Printer;
+        return false;
+    });
+    Main->mnuFPrinterSetup->trigger();
+    EXPECT_EQ(Seen, &report::Printer());
 }
 
 } // namespace
