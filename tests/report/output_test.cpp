@@ -6,6 +6,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinterInfo>
 #include <QProgressDialog>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -130,6 +131,10 @@ TEST_F(ReportOutputTest, PreviewOpensThePrintPreviewWindowCaptionedWithTheTitle)
         ASSERT_NE(Dialog, nullptr);
         Caption = Dialog->windowTitle();
         Modal = Dialog->isModal();
+        // What the window shows, for anyone to look at.
+        Dialog->resize(700, 900);
+        QTest::qWait(50);
+        Dialog->grab().save(BUILD_DIR "/report-preview-window.png");
         Dialog->reject();
     });
     Sample.Report.Preview();
