@@ -11,6 +11,7 @@
 #include "core/dateutil.h"
 #include "core/pstrutil.h"
 #include "ui/edit.h"
+#include "ui/fonts.h"
 #include "ui/maskedit.h"
 #include "ui/msgdlg.h"
 #include "ui/radiogroup.h"
@@ -42,9 +43,7 @@ TfrmAEEvent::TfrmAEEvent() {
     frmAEEvent = this;
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont Font(QStringLiteral("MS Sans Serif"));
-    Font.setPixelSize(11);
-    setFont(Font);
+    setFont(ui::FormFont());
     setFixedSize(393, 162);
     setModal(true);
     CreateControls();

@@ -16,6 +16,7 @@
 #include "core/evntlist.h"
 #include "core/pstrutil.h"
 #include "ui/edit.h"
+#include "ui/fonts.h"
 #include "ui/help.h"
 #include "ui/listbox.h"
 #include "ui/maskedit.h"
@@ -55,9 +56,7 @@ TfrmMain::TfrmMain(const QStringList &Arguments) : FArguments(Arguments) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    QFont Font(QStringLiteral("MS Sans Serif"));
-    Font.setPixelSize(11);
-    setFont(Font);
+    setFont(ui::FormFont());
     ui::SetHelpContext(this, 34);
     setGeometry(136, 145, 524, 356);
     setWindowTitle(QStringLiteral("Anniversary Reminder"));

@@ -4,13 +4,16 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "ui/fonts.h"
 #include "ui/help.h"
 #include "ui/msgdlg.h"
 #include "ui/text.h"
 
 namespace ui {
 
-TApplication::TApplication(int &Argc, char **Argv) : QApplication(Argc, Argv) {}
+TApplication::TApplication(int &Argc, char **Argv) : QApplication(Argc, Argv) {
+    InstallFontSubstitutes();
+}
 
 bool TApplication::notify(QObject *Receiver, QEvent *Event) {
     return DeliverGuarded(

@@ -27,7 +27,6 @@ private:
 
 TListBox::TListBox(QWidget *Parent) : QListWidget(Parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setUniformItemSizes(true);
     setItemDelegate(new TFixedHeightDelegate(FItemHeight, this));
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         if (!FSettingFromCode)

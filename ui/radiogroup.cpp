@@ -39,17 +39,17 @@ void TRadioGroup::resizeEvent(QResizeEvent *Event) {
     ArrangeButtons();
 }
 
-// One column spread evenly over the height below the caption.
+// One column spread evenly over the room inside the frame, below the caption.
 void TRadioGroup::ArrangeButtons() {
     if (FButtons.empty())
         return;
-    const int FontHeight = fontMetrics().height();
+    const QRect Room = contentsRect();
     const int Rows = Count();
-    const int Room = height() - FontHeight - 5;
-    const int RowHeight = Room / Rows;
-    const int Top = FontHeight + 1 + (Room % Rows) / 2;
+    const int RowHeight = Room.height() / Rows;
+    const int Top = Room.top() + (Room.height() % Rows) / 2;
     for (int I = 0; I < Rows; ++I)
-        FButtons[I]->setGeometry(8, Top + I * RowHeight, width() - 10, RowHeight);
+        FButtons[I]->setGeometry(Room.left() + 6, Top + I * RowHeight, Room.width() - 8,
+                                 RowHeight);
 }
 
 } // namespace ui
