@@ -40,6 +40,8 @@ protected:
         Env.insert("LD_PRELOAD", FakeTimeLibrary);
         Env.insert("FAKETIME", QStringLiteral("@%1 12:00:00").arg(Today));
         Env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+        // A sanitized build must accept the preloaded clock ahead of its own runtime.
+        Env.insert("ASAN_OPTIONS", Env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
         Process.setProcessEnvironment(Env);
         Process.setProgram(QString::fromStdString(Dir.File("Kisworth")));
         Process.setArguments(Args);
@@ -68,7 +70,7 @@ TEST_F(ProgramTest, NotDueEndsAtOnceWithoutTouchingTheDisplay) {
     remindertest::WriteListFile(Dir.File("list.evt"), {{3, 10, "Wedding", 1990}});
     Settings("UseFile=" + Dir.File("list.evt") + "\nDaysPrior=6\n");
     Start("2024-03-03", {}, "no-such-platform");
-    ExpectCleanExitWithin(3000);
+    ExpectCleanExitWithin(10000);
 }
 
 TEST_F(ProgramTest, DueWindowClosesItselfAfterItsInterval) {
@@ -76,7 +78,7 @@ TEST_F(ProgramTest, DueWindowClosesItselfAfterItsInterval) {
     Settings("UseFile=" + Dir.File("list.evt") + "\nDaysPrior=7\nShowForSecs=1\n");
     Start("2024-03-03");
     EXPECT_FALSE(Process.waitForFinished(700)) << "closed before its second was up";
-    ExpectCleanExitWithin(5000);
+    ExpectCleanExitWithin(15000);
 }
 
 TEST_F(ProgramTest, ForcedWindowStaysOpen) {

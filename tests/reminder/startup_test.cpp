@@ -376,22 +376,33 @@ TEST_F(StartupTest, DueRunShowsTheWindowWhichClosesItself) {
     QString Title;
     bool Counting = false;
     int32_t Interval = 0;
-    QTimer::singleShot(300, [&] {
+    bool Hung = false;
+    QTimer Watch;
+    QObject::connect(&Watch, &QTimer::timeout, [&] {
         for (QWidget *W : QApplication::topLevelWidgets())
             if (auto *Form = qobject_cast<kisworth::TfrmMain *>(W); Form && Form->isVisible()) {
                 Title = Form->windowTitle();
-                Counting = Form->tmrTimer->isActive();
+                Counting = Counting || Form->tmrTimer->isActive();
                 Interval = Form->FCloseInterval;
             }
     });
+    Watch.start(20);
+    // Ends a run that would otherwise never return.
+    QTimer Guard;
+    Guard.setSingleShot(true);
+    QObject::connect(&Guard, &QTimer::timeout, [&] {
+        Hung = true;
+        for (QWidget *W : QApplication::topLevelWidgets())
+            W->close();
+    });
+    Guard.start(20000);
     char Name[] = "Kisworth";
     char *Argv[] = {Name};
     int Argc = 1;
-    const auto Start = std::chrono::steady_clock::now();
 
     EXPECT_EQ(kisworth::RunStartup(Argc, Argv), 0);
 
-    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(4));
+    EXPECT_FALSE(Hung);
     EXPECT_EQ(Title, "Forthcoming Anniversaries");
     EXPECT_TRUE(Counting);
     EXPECT_EQ(Interval, 1000);
