@@ -1,0 +1,495 @@
+#include "platform/inifile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+
+#include "testutil.h"
+
+namespace fs = std::filesystem;
+using platform::EIniFileError;
+using platform::TIniFile;
+using testutil::ReadFile;
+using testutil::WriteFile;
+
+namespace {
+
+const char *const Default = "<default>";
+
+ino_t InodeOf(const std::string &Path) {
+    struct stat Info {};
+    ::stat(Path.c_str(), &Info);
+    return Info.st_ino;
+}
+
+std::set<std::string> Entries(const fs::path &Folder) {
+    std::set<std::string> Names;
+    for (const auto &Entry : fs::directory_iterator(Folder))
+        Names.insert(Entry.path().filename().string());
+    return Names;
+}
+
+class IniFileTest : public ::testing::Test {
+protected:
+    testutil::TempDir Dir;
+    std::string Path = Dir.File("test.ini");
+
+    void ExpectRefused(const std::function<void()> &Write) {
+        try {
+            Write();
+            ADD_FAILURE() << "write was not refused";
+        } catch (const EIniFileError &Error) {
+            EXPECT_EQ(std::string(Error.what()), "Unable to write to " + Path);
+        }
+    }
+};
+
+TEST_F(IniFileTest, ReadsValuesByNameIgnoringCaseFirstOneWinning) {
+    const std::string Long(5000, 'x');
+    WriteFile(Path, "; comment=1\n"
+                    "pre=before any section\n"
+                    "[Main]\n"
+                    "Name=plain\n"
+                    "  Spaced  =   blanks around   \n"
+                    "Tabs=\tvalue\t\n"
+                    "DQ=\"quoted\"\n"
+                    "SQ='single'\n"
+                    "Mixed=\"mixed'\n"
+                    "Lone=\"\n"
+                    "Inner=\"a\"b\"\n"
+                    "Eq=a=b=c\n"
+                    "Empty=\n"
+                    "dup=first\n"
+                    "DUP=second\n"
+                    ";hidden=comment\n"
+                    "NoEquals\n"
+                    "[ main ]\n"
+                    "Name=second section\n"
+                    "Only=in second\n"
+                    "[CRLF]\r\n"
+                    "Key=crlf value\r\n"
+                    "Quoted=\" padded \" \r\n"
+                    "[Long]\n"
+                    "Value=" +
+                        Long +
+                        "\n"
+                        "[Last] trailing text\n"
+                        "NoNewline=end");
+    const struct {
+        const char *Section, *Key;
+        std::string Expected;
+    } Cases[] = {
+        {"Main", "Name", "plain"},      {"MAIN", "nAmE", "plain"},
+        {" Main ", "\tName ", "plain"}, {"Main", "spaced", "blanks around"},
+        {"Main", "Tabs", "value"},      {"Main", "DQ", "quoted"},
+        {"Main", "SQ", "single"},       {"Main", "Mixed", "\"mixed'"},
+        {"Main", "Lone", "\""},         {"Main", "Inner", "a\"b"},
+        {"Main", "Eq", "a=b=c"},        {"Main", "Empty", ""},
+        {"Main", "dup", "first"},       {"Main", "hidden", Default},
+        {"Main", ";hidden", Default},   {"Main", "NoEquals", Default},
+        {"Main", "Only", Default},      {"Main", "Missing", Default},
+        {"", "pre", Default},           {"CRLF", "key", "crlf value"},
+        {"crlf", "Quoted", " padded "}, {"Long", "Value", Long},
+        {"Last", "NoNewline", "end"},   {"Missing", "Name", Default},
+    };
+    TIniFile Ini(Path);
+    for (const auto &Case : Cases)
+        EXPECT_EQ(Ini.ReadString(Case.Section, Case.Key, Default), Case.Expected)
+            << "[" << Case.Section << "] " << Case.Key;
+}
+
+TEST_F(IniFileTest, MissingFileGivesDefaults) {
+    TIniFile Ini(Path);
+    EXPECT_EQ(Ini.ReadString("S", "K", "d"), "d");
+    EXPECT_EQ(Ini.ReadInteger("S", "K", 7), 7);
+    EXPECT_TRUE(Ini.ReadBool("S", "K", true));
+    EXPECT_FALSE(Ini.SectionExists("S"));
+    EXPECT_TRUE(Ini.ReadSections().empty());
+    EXPECT_FALSE(fs::exists(Path));
+}
+
+TEST_F(IniFileTest, ReadsIntegersInDecimalAndHexWithinSigned32Bits) {
+    const struct {
+        const char *Text;
+        std::optional<int32_t> Expected;
+    } Cases[] = {
+        {"12", 12},
+        {"-5", -5},
+        {"+7", 7},
+        {"00012", 12},
+        {"$1F", 31},
+        {"0x1f", 31},
+        {"0X10", 16},
+        {"-$10", -16},
+        {"$7FFFFFFF", 2147483647},
+        {"-0x80000000", -2147483647 - 1},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {" 42 ", 42},
+        {"\"42\"", 42},
+        {"", std::nullopt},
+        {"1.5", std::nullopt},
+        {"12a", std::nullopt},
+        {"- 5", std::nullopt},
+        {"-", std::nullopt},
+        {"$", std::nullopt},
+        {"0x", std::nullopt},
+        {"0x1g", std::nullopt},
+        {"$80000000", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    std::string Content = "[N]\n";
+    for (size_t I = 0; I < std::size(Cases); ++I)
+        Content += "k" + std::to_string(I) + "=" + Cases[I].Text + "\n";
+    WriteFile(Path, Content);
+    TIniFile Ini(Path);
+    for (size_t I = 0; I < std::size(Cases); ++I)
+        EXPECT_EQ(Ini.ReadInteger("N", "k" + std::to_string(I), -99),
+                  Cases[I].Expected.value_or(-99))
+            << '"' << Cases[I].Text << '"';
+}
+
+TEST_F(IniFileTest, ReadsBooleansAsNonZeroIntegers) {
+    const struct {
+        const char *Text;
+        std::optional<bool> Expected;
+    } Cases[] = {{"1", true},           {"0", false},           {"-3", true},      {"$0", false},
+                 {"yes", std::nullopt}, {"true", std::nullopt}, {"", std::nullopt}};
+    std::string Content = "[B]\n";
+    for (size_t I = 0; I < std::size(Cases); ++I)
+        Content += "k" + std::to_string(I) + "=" + Cases[I].Text + "\n";
+    WriteFile(Path, Content);
+    TIniFile Ini(Path);
+    for (size_t I = 0; I < std::size(Cases); ++I)
+        for (const bool Fallback : {false, true})
+            EXPECT_EQ(Ini.ReadBool("B", "k" + std::to_string(I), Fallback),
+                      Cases[I].Expected.value_or(Fallback))
+                << '"' << Cases[I].Text << '"';
+    Ini.WriteBool("B", "on", true);
+    Ini.WriteBool("B", "off", false);
+    EXPECT_NE(ReadFile(Path).find("on=1\noff=0\n"), std::string::npos);
+}
+
+TEST_F(IniFileTest, WritesChangeOnlyTheirOwnLines) {
+    WriteFile(Path, "; settings\r\n"
+                    "\r\n"
+                    "[Colors]\r\n"
+                    "Back=white\r\n"
+                    "Fore = black\r\n"
+                    "\r\n"
+                    "[Empty]\n"
+                    "; nothing here yet\n"
+                    "\n"
+                    "[Other]\n"
+                    "keep=1\n"
+                    "\n"
+                    "; trailing comment\n"
+                    "[Tail]\n"
+                    "last=x");
+    TIniFile Ini(Path);
+    Ini.WriteString("colors", "FORE", "red");
+    Ini.WriteString("Colors", "Border", "grey");
+    Ini.WriteInteger("Empty", "Count", -3);
+    Ini.WriteBool("OTHER", "flag", true);
+    Ini.WriteString("Tail", "more", "y");
+    Ini.WriteString("New", "k", "v");
+    Ini.WriteString("New", "k", "w");
+    EXPECT_EQ(ReadFile(Path), "; settings\r\n"
+                              "\r\n"
+                              "[Colors]\r\n"
+                              "Back=white\r\n"
+                              "Fore=red\n"
+                              "Border=grey\n"
+                              "\r\n"
+                              "[Empty]\n"
+                              "Count=-3\n"
+                              "; nothing here yet\n"
+                              "\n"
+                              "[Other]\n"
+                              "keep=1\n"
+                              "flag=1\n"
+                              "\n"
+                              "; trailing comment\n"
+                              "[Tail]\n"
+                              "last=x\n"
+                              "more=y\n"
+                              "[New]\n"
+                              "k=w\n");
+}
+
+// A CR closing the file reads as a line end, before and after a line is added behind it.
+TEST_F(IniFileTest, CarriageReturnAtEndOfFileStaysALineEnd) {
+    WriteFile(Path, "[A]\nk=3\r");
+    TIniFile Ini(Path);
+    EXPECT_EQ(Ini.ReadString("A", "k", Default), "3");
+    Ini.WriteString("B", "k", "4");
+    EXPECT_EQ(ReadFile(Path), "[A]\nk=3\r\n[B]\nk=4\n");
+    EXPECT_EQ(Ini.ReadString("A", "k", Default), "3");
+}
+
+TEST_F(IniFileTest, WriteChangesTheFirstOfDuplicates) {
+    WriteFile(Path, "[S]\nk=1\nK=2\n[s]\nk=3\n");
+    TIniFile Ini(Path);
+    Ini.WriteString("s", "k", "new");
+    EXPECT_EQ(ReadFile(Path), "[S]\nk=new\nK=2\n[s]\nk=3\n");
+}
+
+// Sections long enough to be looked up through an index must behave like short ones.
+TEST_F(IniFileTest, LongSectionsKeepFirstWinsAndTakeNewKeys) {
+    std::string Content = "[Big]\n";
+    for (int I = 1; I <= 40; ++I)
+        Content += "Key" + std::to_string(I) + "=" + std::to_string(I) + "\n";
+    Content += "KEY5=duplicate\n; end\n";
+    WriteFile(Path, Content);
+    TIniFile Ini(Path);
+    Ini.Batch([&] {
+        EXPECT_EQ(Ini.ReadString("big", "key5", Default), "5");
+        EXPECT_EQ(Ini.ReadString("big", "key41", Default), Default);
+        Ini.WriteString("Big", "Key41", "41");
+        Ini.WriteString("Big", "key5", "five");
+        EXPECT_EQ(Ini.ReadString("big", "KEY41", Default), "41");
+        EXPECT_EQ(Ini.ReadString("big", "key40", Default), "40");
+    });
+    std::string Expected = Content;
+    Expected.replace(Expected.find("Key5=5"), 6, "Key5=five");
+    Expected.insert(Expected.find("; end"), "Key41=41\n");
+    EXPECT_EQ(ReadFile(Path), Expected);
+}
+
+// Large enough that the file's bytes and sections are held in bulk memory.
+TEST_F(IniFileTest, LongFileReadsAndRewritesExactly) {
+    std::string Content;
+    for (int I = 0; I < 20000; ++I)
+        Content += "[S" + std::to_string(I) + "]\nDay=" + std::to_string(I % 31) +
+                   "\nText=Anniversary " + std::to_string(I) + "\n";
+    WriteFile(Path, Content);
+    TIniFile Ini(Path);
+    Ini.Batch([&] {
+        EXPECT_EQ(Ini.ReadString("s0", "text", Default), "Anniversary 0");
+        EXPECT_EQ(Ini.ReadInteger("S19999", "Day", -1), 19999 % 31);
+        Ini.WriteString("S12345", "Text", "changed");
+        Ini.EraseSection("S7");
+    });
+    std::string Expected = Content;
+    Expected.replace(Expected.find("Text=Anniversary 12345\n"), 22, "Text=changed");
+    Expected.erase(Expected.find("[S7]\n"),
+                   std::string("[S7]\nDay=7\nText=Anniversary 7\n").size());
+    EXPECT_EQ(ReadFile(Path), Expected);
+    EXPECT_EQ(Ini.ReadSections().size(), 19999u);
+}
+
+TEST_F(IniFileTest, WrittenValuesReadBackUnchanged) {
+    const struct {
+        std::string Value, Line, ReadBack;
+    } Cases[] = {
+        {"plain", "k=plain", "plain"},
+        {"\"q\"", "k=\"\"q\"\"", "\"q\""},
+        {"'q'", "k=\"'q'\"", "'q'"},
+        {"\"\"", "k=\"\"\"\"", "\"\""},
+        {"\"", "k=\"", "\""},
+        {"\"a'", "k=\"a'", "\"a'"},
+        {"a=b", "k=a=b", "a=b"},
+        {"", "k=", ""},
+        {"\xC3\xA9\xFF", "k=\xC3\xA9\xFF", "\xC3\xA9\xFF"},
+        {"two\nlines", "k=two lines", "two lines"},
+        {"cr\r\nlf\rcr", "k=cr lf cr", "cr lf cr"},
+        {"\n[S]\nk=x", "k= [S] k=x", "[S] k=x"},
+    };
+    for (size_t I = 0; I < std::size(Cases); ++I) {
+        const std::string File = Dir.File("v" + std::to_string(I) + ".ini");
+        TIniFile(File).WriteString("S", "k", Cases[I].Value);
+        EXPECT_EQ(ReadFile(File), "[S]\n" + Cases[I].Line + "\n") << Cases[I].Value;
+        EXPECT_EQ(TIniFile(File).ReadString("S", "k", Default), Cases[I].ReadBack)
+            << Cases[I].Value;
+    }
+}
+
+TEST_F(IniFileTest, NamesThatWouldStartALineKeyOrSectionAreRefused) {
+    const struct {
+        const char *Section, *Key;
+    } Cases[] = {{"a]b", "k"},  {"a\nb", "k"}, {"a\rb", "k"}, {"S", "a=b"},
+                 {"S", "a\nb"}, {"S", "a\rb"}, {"S", "[x]"},  {"S", " ;x"}};
+    TIniFile Ini(Path);
+    for (const auto &Case : Cases)
+        ExpectRefused([&] { Ini.WriteString(Case.Section, Case.Key, "v"); });
+    EXPECT_FALSE(fs::exists(Path));
+    WriteFile(Path, "[S]\nk=1\n");
+    for (const auto &Case : Cases)
+        ExpectRefused([&] { Ini.WriteInteger(Case.Section, Case.Key, 2); });
+    EXPECT_EQ(ReadFile(Path), "[S]\nk=1\n");
+    EXPECT_EQ(Ini.ReadString("S", "k", Default), "1");
+}
+
+TEST_F(IniFileTest, EraseRemovesEverySectionOfTheNameWithItsLines) {
+    WriteFile(Path, "[A]\na=1\n[Gone]\ng=1\n; about B\n[B]\nb=1\n[gone]\ng=2\n");
+    TIniFile Ini(Path);
+    Ini.EraseSection("GONE");
+    EXPECT_EQ(ReadFile(Path), "[A]\na=1\n[B]\nb=1\n");
+    EXPECT_FALSE(Ini.SectionExists("gone"));
+    EXPECT_EQ(Ini.ReadString("Gone", "g", Default), Default);
+    Ini.WriteString("gone", "g", "3");
+    EXPECT_EQ(ReadFile(Path), "[A]\na=1\n[B]\nb=1\n[gone]\ng=3\n");
+}
+
+TEST_F(IniFileTest, ErasingAMissingSectionChangesNothing) {
+    TIniFile Ini(Path);
+    Ini.EraseSection("None");
+    EXPECT_FALSE(fs::exists(Path));
+    WriteFile(Path, "[A]\na=1");
+    const ino_t Before = InodeOf(Path);
+    Ini.EraseSection("None");
+    EXPECT_EQ(InodeOf(Path), Before);
+    EXPECT_EQ(ReadFile(Path), "[A]\na=1");
+}
+
+TEST_F(IniFileTest, ListsSectionsAndKeysInFileOrder) {
+    WriteFile(Path, "x=0\n[A]\none=1\n; c=1\ntwo=2\nONE=3\n[b]\n[ A ]\nthree=3\n");
+    TIniFile Ini(Path);
+    EXPECT_EQ(Ini.ReadSections(), (std::vector<std::string>{"A", "b", "A"}));
+    EXPECT_EQ(Ini.ReadSectionKeys("a"), (std::vector<std::string>{"one", "two", "ONE"}));
+    EXPECT_TRUE(Ini.ReadSectionKeys("B").empty());
+    EXPECT_TRUE(Ini.SectionExists("B"));
+    EXPECT_FALSE(Ini.SectionExists("C"));
+}
+
+TEST_F(IniFileTest, ReadOnlyFileIsRefusedAndKeepsItsBytes) {
+    const std::string Content = "[S]\r\nk=1\r\n";
+    WriteFile(Path, Content);
+    ::chmod(Path.c_str(), 0444);
+    TIniFile Ini(Path);
+    ExpectRefused([&] { Ini.WriteString("S", "k", "2"); });
+    ExpectRefused([&] { Ini.EraseSection("s"); });
+    ExpectRefused([&] { Ini.Batch([&] { Ini.WriteInteger("T", "n", 1); }); });
+    Ini.EraseSection("Missing");
+    EXPECT_EQ(ReadFile(Path), Content);
+    EXPECT_EQ(Ini.ReadString("S", "k", Default), "1");
+    EXPECT_EQ(Ini.ReadString("T", "n", Default), Default);
+    EXPECT_EQ(Entries(Dir.Path()), std::set<std::string>{"test.ini"});
+}
+
+TEST_F(IniFileTest, MissingFolderIsRefused) {
+    Path = Dir.File("no/such/test.ini");
+    TIniFile Ini(Path);
+    ExpectRefused([&] { Ini.WriteString("S", "k", "v"); });
+    EXPECT_FALSE(fs::exists(Dir.File("no")));
+}
+
+TEST_F(IniFileTest, ReplacementFollowsSymlinkAndKeepsPermissions) {
+    fs::create_directory(Dir.File("real"));
+    const std::string Target = Dir.File("real/target.ini");
+    WriteFile(Target, "[S]\nk=1\n");
+    ::chmod(Target.c_str(), 0640);
+    fs::create_symlink("real/target.ini", Path);
+    TIniFile(Path).WriteString("S", "k", "2");
+    EXPECT_TRUE(fs::is_symlink(Path));
+    EXPECT_EQ(ReadFile(Target), "[S]\nk=2\n");
+    struct stat Info {};
+    ::stat(Target.c_str(), &Info);
+    EXPECT_EQ(Info.st_mode & 07777, 0640u);
+    EXPECT_EQ(Entries(Dir.Path()), (std::set<std::string>{"real", "test.ini"}));
+    EXPECT_EQ(Entries(Dir.File("real")), std::set<std::string>{"target.ini"});
+}
+
+TEST_F(IniFileTest, NewFileTakesModeFromUmask) {
+    const mode_t Saved = ::umask(027);
+    TIniFile(Path).WriteString("S", "k", "v");
+    ::umask(Saved);
+    struct stat Info {};
+    ::stat(Path.c_str(), &Info);
+    EXPECT_EQ(Info.st_mode & 07777, 0640u);
+}
+
+TEST_F(IniFileTest, FileNameResolvesIgnoringCase) {
+    const std::string Real = Dir.File("mylist.evt");
+    WriteFile(Real, "[S]\nk=1\n");
+    TIniFile Ini(Dir.File("MYLIST.EVT"));
+    EXPECT_EQ(Ini.ReadString("S", "k", Default), "1");
+    Ini.WriteString("S", "k", "2");
+    EXPECT_EQ(ReadFile(Real), "[S]\nk=2\n");
+    EXPECT_EQ(Entries(Dir.Path()), std::set<std::string>{"mylist.evt"});
+}
+
+// Same-sized values written within one tick of the file system's clock: only a change of file
+// identity tells them apart, and a freed inode number may come back for the next file.
+TEST_F(IniFileTest, TwoObjectsOnOneFileSeeEachOthersWrites) {
+    TIniFile A(Path), B(Path);
+    A.WriteInteger("S", "n", 10);
+    for (int I = 11; I < 40; I += 2) {
+        EXPECT_EQ(B.ReadInteger("S", "n", 0), I - 1);
+        B.WriteInteger("S", "n", I);
+        EXPECT_EQ(A.ReadInteger("S", "n", 0), I);
+        A.WriteInteger("S", "n", 0);
+        A.WriteInteger("S", "n", I + 1);
+    }
+}
+
+TEST_F(IniFileTest, ChangesByOtherProgramsAreNoticed) {
+    TIniFile Ini(Path);
+    EXPECT_EQ(Ini.ReadString("S", "k", Default), Default);
+    WriteFile(Path, "[S]\nk=1\n");
+    EXPECT_EQ(Ini.ReadString("S", "k", Default), "1");
+    WriteFile(Dir.File("other"), "[S]\nk=2\n");
+    fs::rename(Dir.File("other"), Path);
+    EXPECT_EQ(Ini.ReadString("S", "k", Default), "2");
+    WriteFile(Path, "[S]\nk=three\n");
+    EXPECT_EQ(Ini.ReadString("S", "k", Default), "three");
+    fs::remove(Path);
+    EXPECT_EQ(Ini.ReadString("S", "k", Default), Default);
+}
+
+TEST_F(IniFileTest, BatchReplacesTheFileOnceAtTheEnd) {
+    const std::string Content = "[S]\nk=1\n";
+    WriteFile(Path, Content);
+    const ino_t Before = InodeOf(Path);
+    TIniFile Ini(Path);
+    Ini.Batch([&] {
+        Ini.WriteString("S", "k", "2");
+        Ini.Batch([&] { Ini.WriteString("T", "n", "3"); });
+        Ini.EraseSection("S");
+        Ini.WriteString("S", "k", "4");
+        EXPECT_EQ(Ini.ReadString("s", "K", Default), "4");
+        EXPECT_EQ(Ini.ReadString("t", "n", Default), "3");
+        EXPECT_EQ(ReadFile(Path), Content);
+        EXPECT_EQ(InodeOf(Path), Before);
+    });
+    EXPECT_EQ(ReadFile(Path), "[T]\nn=3\n[S]\nk=4\n");
+    EXPECT_NE(InodeOf(Path), Before);
+    EXPECT_EQ(TIniFile(Path).ReadString("S", "k", Default), "4");
+}
+
+TEST_F(IniFileTest, FailedBatchLeavesFileAndDropsPendingWrites) {
+    const std::string Content = "[S]\nk=1\n";
+    WriteFile(Path, Content);
+    const ino_t Before = InodeOf(Path);
+    TIniFile Ini(Path);
+    EXPECT_THROW(Ini.Batch([&] {
+        Ini.WriteString("S", "k", "2");
+        Ini.EraseSection("S");
+        throw std::logic_error("stop");
+    }),
+                 std::logic_error);
+    EXPECT_EQ(ReadFile(Path), Content);
+    EXPECT_EQ(InodeOf(Path), Before);
+    EXPECT_EQ(Ini.ReadString("S", "k", Default), "1");
+    EXPECT_EQ(Entries(Dir.Path()), std::set<std::string>{"test.ini"});
+}
+
+TEST_F(IniFileTest, BatchWithoutChangesWritesNothing) {
+    TIniFile Ini(Path);
+    Ini.Batch([&] {
+        Ini.ReadString("S", "k", "");
+        Ini.EraseSection("S");
+    });
+    EXPECT_FALSE(fs::exists(Path));
+    WriteFile(Path, "[S]\nk=1\n");
+    const ino_t Before = InodeOf(Path);
+    Ini.Batch([&] { Ini.ReadSections(); });
+    EXPECT_EQ(InodeOf(Path), Before);
+}
+
+} // namespace
