@@ -83,10 +83,7 @@ void TfrmMain::CreateControls() {
     btnEdit->setGeometry(408, 53, 81, 21);
     btnDelete = new QPushButton(QStringLiteral("&Delete..."), GroupBox1);
     btnDelete->setGeometry(408, 85, 81, 21);
-    setTabOrder(rgpMonth, lstEvents);
-    setTabOrder(lstEvents, btnAdd);
-    setTabOrder(btnAdd, btnEdit);
-    setTabOrder(btnEdit, btnDelete);
+    // The tab order is the order of creation: rgpMonth, lstEvents, btnAdd, btnEdit, btnDelete.
 
     OpenDialog1.DefaultExt = QStringLiteral("EVT");
     OpenDialog1.Filter = QStringLiteral("Tolbrane Data File|*.EVT");

@@ -14,12 +14,12 @@ TRadioGroup::TRadioGroup(const QString &Caption, const QStringList &Items, QWidg
     }
     if (!FButtons.empty()) {
         FButtons.front()->setChecked(true);
-        setFocusProxy(FButtons.front());
+        TakeFocusAt(0);
     }
     connect(FGroup, &QButtonGroup::idToggled, this, [this](int Id, bool Checked) {
         if (!Checked)
             return;
-        setFocusProxy(FButtons[Id]);
+        TakeFocusAt(Id);
         emit Click();
     });
     ArrangeButtons();
@@ -32,6 +32,13 @@ int TRadioGroup::ItemIndex() const {
 void TRadioGroup::SetItemIndex(int Index) {
     if (Index >= 0 && Index < Count() && Index != ItemIndex())
         FButtons[Index]->setChecked(true);
+}
+
+// The group is one stop of the tab order, at its selected item; the arrows move among the items.
+void TRadioGroup::TakeFocusAt(int Index) {
+    for (int I = 0; I < Count(); ++I)
+        FButtons[I]->setFocusPolicy(I == Index ? Qt::StrongFocus : Qt::ClickFocus);
+    setFocusProxy(FButtons[Index]);
 }
 
 void TRadioGroup::resizeEvent(QResizeEvent *Event) {

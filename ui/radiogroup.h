@@ -30,6 +30,7 @@ protected:
 
 private:
     void ArrangeButtons();
+    void TakeFocusAt(int Index);
 
     QButtonGroup *FGroup;
     std::vector<QRadioButton *> FButtons;

@@ -276,3 +276,27 @@ TEST_F(MainWindowTest, SelectingAFoundAnniversaryShowsItsMonthAndRow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TabGoesThroughTheControlsAndArrowsChooseTheMonth) {
+    LastUsedList({{6, 1, "June one"}, {7, 4, "July four"}});
+    Create();
+    Show();
+    ClickRow(0);
+    Main->rgpMonth->setFocus();
+    QWidget *const Order[] = {Main->lstEvents, Main->btnAdd, Main->btnEdit, Main->btnDelete,
+                              Main->rgpMonth->Button(5)};
+    for (QWidget *Expected : Order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), Expected);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(Main->rgpMonth->ItemIndex(), 6);
+    EXPECT_TRUE(Main->July1->isChecked());
+    EXPECT_EQ(Lines(), QStringList({"4 - July four  "}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Main->lstEvents);
+}
+
+} // namespace
