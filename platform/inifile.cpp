@@ -91,12 +91,22 @@ std::string_view Unquote(std::string_view Value) {
     return Value;
 }
 
-// Line breaks become blanks so that a value cannot start a line; a value that looks quoted
-// gets one more pair so that reading takes off only that pair.
-std::string_view EncodeValue(std::string_view Value, std::string &Scratch) {
+bool IsEdgeBlank(char Ch) {
+    return Ch == ' ' || Ch == '\t';
+}
+
+// Reading trims blanks and tabs and takes off one pair of quotes: such values need a pair more.
+bool NeedsQuotes(std::string_view Value) {
+    if (Value.empty())
+        return false;
     const bool LooksQuoted = Value.size() >= 2 && (Value.front() == '"' || Value.front() == '\'') &&
                              Value.back() == Value.front();
-    if (!LooksQuoted && Value.find_first_of("\r\n") == std::string_view::npos)
+    return LooksQuoted || IsEdgeBlank(Value.front()) || IsEdgeBlank(Value.back());
+}
+
+// Line breaks become blanks so that a value cannot start a line.
+std::string_view EncodeValue(std::string_view Value, std::string &Scratch) {
+    if (!NeedsQuotes(Value) && Value.find_first_of("\r\n") == std::string_view::npos)
         return Value;
     Scratch.clear();
     for (size_t I = 0; I < Value.size(); ++I) {
@@ -104,8 +114,7 @@ std::string_view EncodeValue(std::string_view Value, std::string &Scratch) {
             continue;
         Scratch += Value[I] == '\r' || Value[I] == '\n' ? ' ' : Value[I];
     }
-    if (Scratch.size() >= 2 && (Scratch.front() == '"' || Scratch.front() == '\'') &&
-        Scratch.back() == Scratch.front())
+    if (NeedsQuotes(Scratch))
         Scratch = '"' + Scratch + '"';
     return Scratch;
 }

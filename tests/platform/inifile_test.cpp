@@ -298,7 +298,10 @@ TEST_F(IniFileTest, WrittenValuesReadBackUnchanged) {
         {"\xC3\xA9\xFF", "k=\xC3\xA9\xFF", "\xC3\xA9\xFF"},
         {"two\nlines", "k=two lines", "two lines"},
         {"cr\r\nlf\rcr", "k=cr lf cr", "cr lf cr"},
-        {"\n[S]\nk=x", "k= [S] k=x", "[S] k=x"},
+        {"\n[S]\nk=x", "k=\" [S] k=x\"", " [S] k=x"},
+        {" padded\t", "k=\" padded\t\"", " padded\t"},
+        {"Birthday ", "k=\"Birthday \"", "Birthday "},
+        {"end\n", "k=\"end \"", "end "},
     };
     for (size_t I = 0; I < std::size(Cases); ++I) {
         const std::string File = Dir.File("v" + std::to_string(I) + ".ini");
