@@ -276,8 +276,11 @@ TEST_F(FindTest, ANewListLeavesNothingToFindFurther) {
     Start();
     Find("Ann");
     FindNext();
+    ASSERT_EQ(View(), std::make_pair(3, 0));
     frmMain->mnuFNew->trigger();
     ASSERT_EQ(frmMain->windowTitle(), "Anniversaries List - (Untitled)");
+    EXPECT_EQ(tolbrane::Dofind::SearchMonth, 3);
+    EXPECT_EQ(tolbrane::Dofind::SearchItem, nullptr) << "the found anniversary is gone";
     Answer();
     FindNext();
     ExpectOnlyMessage(NothingMore);
@@ -293,6 +296,8 @@ TEST_F(FindTest, ADroppedListIsSearchedFromTheStartOfTheMonth) {
         WriteList({{1, 1, "Ann J"}, {3, 20, "Ann X"}, {3, 21, "Ann Y"}}, "other.EVT");
     frmMain->WMDropFiles({QString::fromStdString(Other)});
     ASSERT_EQ(frmMain->windowTitle(), "Anniversaries List - other.EVT");
+    EXPECT_EQ(tolbrane::Dofind::SearchMonth, 3);
+    EXPECT_EQ(tolbrane::Dofind::SearchItem, nullptr) << "the found anniversary is gone";
     FindNext();
     EXPECT_EQ(View(), std::make_pair(3, 0));
     EXPECT_EQ(SelectedLine(), "20 - Ann X  ");
