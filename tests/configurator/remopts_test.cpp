@@ -291,9 +291,8 @@ TEST_F(ReminderOptionsTest, TheFileFieldIsCheckedWithoutItsEndBlanksAndWrittenWi
         } else {
             EXPECT_EQ(Result, ui::mrOk);
             ExpectNoMessages();
-            const std::string Written = testutil::ReadFile(Settings());
-            EXPECT_NE(Written.find("\nUseFile=" + C.Field.toStdString() + "\n"), std::string::npos)
-                << Written;
+            EXPECT_EQ(platform::TIniFile(Settings().string()).ReadString("Kisworth", "UseFile", ""),
+                      C.Field.toStdString());
         }
         Restart();
     }
