@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <limits>
 
+#include "configurator/dofind.h"
 #include "mainfixture.h"
 
 namespace {
@@ -275,10 +276,6 @@ TEST_F(MainWindowTest, SelectingAFoundAnniversaryShowsItsMonthAndRow) {
     EXPECT_TRUE(Main->btnEdit->isEnabled());
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(MainWindowTest, TabGoesThroughTheControlsAndArrowsChooseTheMonth) {
     LastUsedList({{6, 1, "June one"}, {7, 4, "July four"}});
     Create();
@@ -297,6 +294,27 @@ TEST_F(MainWindowTest, TabGoesThroughTheControlsAndArrowsChooseTheMonth) {
     EXPECT_EQ(Lines(), QStringList({"4 - July four  "}));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), Main->lstEvents);
+}
+
+TEST_F(MainWindowTest, OnlyAnActualMonthChangeResetsTheSearchPosition) {
+    LastUsedList({{6, 1, "June one"}, {9, 4, "September four"}});
+    Create();
+    Show();
+    TEventItem *Found = EventsList->Months[9]->Item(0);
+    tolbrane::Dofind::SearchMonth = 9;
+    tolbrane::Dofind::SearchItem = Found;
+    Main->June1->trigger();
+    ChooseMonth(6);
+    EXPECT_EQ(tolbrane::Dofind::SearchMonth, 9);
+    EXPECT_EQ(tolbrane::Dofind::SearchItem, Found);
+    Main->SelectFound(9, Found);
+    EXPECT_EQ(tolbrane::Dofind::SearchMonth, 9);
+    EXPECT_EQ(tolbrane::Dofind::SearchItem, Found);
+    Main->March1->trigger();
+    EXPECT_EQ(tolbrane::Dofind::SearchMonth, 3);
+    EXPECT_EQ(tolbrane::Dofind::SearchItem, nullptr);
+    ChooseMonth(4);
+    EXPECT_EQ(tolbrane::Dofind::SearchMonth, 4);
 }
 
 } // namespace
