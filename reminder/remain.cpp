@@ -37,16 +37,12 @@ constexpr int LineHeight = 16;
 constexpr int DaysToGoWidth = 45;
 
 // Frac × Avail taken exactly, then rounded to the nearest integer, an exact half to even.
+// Frac is a share of two 32-bit counts: 0, or between 2^-32 and 1, so 53 + 32 bits suffice.
 int32_t RoundedShare(double Frac, int32_t Avail) {
     int Exponent = 0;
-    const double Mantissa = std::frexp(Frac, &Exponent);
-    const __int128 Scaled = static_cast<__int128>(static_cast<int64_t>(std::ldexp(Mantissa, 53))) *
-                            Avail; // Frac × Avail = Scaled / 2^Shift
-    const int Shift = 53 - Exponent;
-    if (Shift <= 0)
-        return static_cast<int32_t>(Scaled << -Shift);
-    if (Shift > 120)
-        return 0;
+    const auto Mantissa = static_cast<int64_t>(std::ldexp(std::frexp(Frac, &Exponent), 53));
+    const __int128 Scaled = static_cast<__int128>(Mantissa) * Avail;
+    const int Shift = 53 - Exponent; // Frac × Avail = Scaled / 2^Shift
     __int128 Whole = Scaled >> Shift;
     const __int128 Rest = Scaled - (Whole << Shift);
     const __int128 Half = static_cast<__int128>(1) << (Shift - 1);
@@ -81,7 +77,8 @@ TDateTime Today() {
 
 class TEventLineDelegate : public QStyledItemDelegate {
 public:
-    explicit TEventLineDelegate(const TfrmMain *Form) : QStyledItemDelegate(nullptr), Form(Form) {}
+    TEventLineDelegate(const TfrmMain *Form, QObject *Parent)
+        : QStyledItemDelegate(Parent), Form(Form) {}
 
     void paint(QPainter *Painter, const QStyleOptionViewItem &Option,
                const QModelIndex &Index) const override {
@@ -112,8 +109,7 @@ TfrmMain::TfrmMain(QWidget *Parent)
         Font.setBold(true);
         return Font;
     }());
-    lstEvents->setItemDelegate(new TEventLineDelegate(this));
-    lstEvents->itemDelegate()->setParent(lstEvents);
+    lstEvents->setItemDelegate(new TEventLineDelegate(this, lstEvents));
     lstEvents->setUniformItemSizes(true);
     lstEvents->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette ListColours = lstEvents->palette();
