@@ -37,9 +37,15 @@ QLabel *RightLabel(const QString &Caption, QWidget *Parent, int Left, int Top, i
     return Label;
 }
 
+// The two buttons of a group are one stop of the tab order, at the selected one; the arrows
+// move between them.
 QRadioButton *Radio(const QString &Caption, QWidget *Parent, int Top, int Width) {
     auto *Button = new QRadioButton(Caption, Parent);
     Button->setGeometry(24, Top, Width, 17);
+    Button->setFocusPolicy(Qt::ClickFocus);
+    QObject::connect(Button, &QRadioButton::toggled, Button, [Button](bool Checked) {
+        Button->setFocusPolicy(Checked ? Qt::StrongFocus : Qt::ClickFocus);
+    });
     return Button;
 }
 

@@ -494,6 +494,45 @@ TEST_F(ReminderOptionsTest, CancelEscAndTheCloseBoxWriteNothing) {
     }
 }
 
+TEST_F(ReminderOptionsTest, TabWalksTheControlsInTheirOrder) {
+    const fs::path List = Temp.Path() / "list.EVT";
+    testutil::WriteFile(List, "");
+    WriteSettings("ShowOnStartup=1\nUseFile=" + List.string() +
+                  "\nShowEveryTime=0\nDaysPrior=5\nManualClose=0\nShowForSecs=9\n");
+    CreateForms();
+    EventsList->FileName = List.string();
+    std::vector<QWidget *> Walked;
+    RunDialog([&] {
+        Dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog));
+        Dialog->chkShowOnStartup->setFocus();
+        for (int I = 0; I < 12 && QApplication::focusWidget(); ++I) {
+            Walked.push_back(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        // The arrows choose within a group, and the rules follow.
+        Dialog->rdoShowOnlyWhenNear->setFocus();
+        QTest::keyClick(Dialog->rdoShowOnlyWhenNear, Qt::Key_Up);
+        EXPECT_TRUE(Dialog->rdoShowEveryTime->isChecked());
+        EXPECT_EQ(QApplication::focusWidget(), Dialog->rdoShowEveryTime);
+        EXPECT_FALSE(Dialog->spedDaysToGo->isEnabled());
+        Click(Dialog->btnCancel);
+    });
+    const std::vector<QWidget *> Expected = {Dialog->chkShowOnStartup,
+                                             Dialog->edtUseFile,
+                                             Dialog->btnUseCurrent,
+                                             Dialog->btnBrowse,
+                                             Dialog->rdoShowOnlyWhenNear,
+                                             Dialog->spedDaysToGo,
+                                             Dialog->rdoTimedClose,
+                                             Dialog->spedShowTime,
+                                             Dialog->spedEventsPrevious,
+                                             Dialog->spedEventsNext,
+                                             Dialog->btnOK,
+                                             Dialog->btnCancel};
+    EXPECT_EQ(Walked, Expected);
+}
+
 TEST_F(ReminderOptionsTest, EnterInAFieldPressesNoButton) {
     WriteSettings("ShowOnStartup=0\n");
     CreateForms();
