@@ -14,6 +14,7 @@
 #include "platform/program.h"
 #include "platform/registry.h"
 #include "ui/edit.h"
+#include "ui/fonts.h"
 #include "ui/help.h"
 #include "ui/msgdlg.h"
 #include "ui/spinedit.h"
@@ -30,9 +31,11 @@ constexpr const char *RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Ru
 constexpr const char *RunValue = "Tolbrane Event Reminder";
 constexpr const char *ReminderProgram = "Kisworth";
 
+// A caption wider than its place grows to the left: its right edge stays by its field.
 QLabel *RightLabel(const QString &Caption, QWidget *Parent, int Left, int Top, int Width) {
     auto *Label = new QLabel(Caption, Parent);
-    Label->setGeometry(Left, Top, Width, 13);
+    const int Wider = std::max(0, Label->sizeHint().width() - Width);
+    Label->setGeometry(Left - Wider, Top, Width + Wider, 13);
     Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return Label;
 }
@@ -77,9 +80,7 @@ TfrmReminderOptions::TfrmReminderOptions() {
     frmReminderOptions = this;
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont Font(QStringLiteral("MS Sans Serif"));
-    Font.setPixelSize(11);
-    setFont(Font);
+    setFont(ui::FormFont());
     setWindowTitle("Reminder Options");
     setFixedSize(512, 289);
     setModal(true);
@@ -99,7 +100,7 @@ void TfrmReminderOptions::CreateControls() {
     GroupBox1->setGeometry(8, 8, 409, 273);
     // Over the outer box's top edge, where it serves as the box's title.
     chkShowOnStartup = new QCheckBox("Show Anniversaries on Startup", this);
-    chkShowOnStartup->setGeometry(20, 6, 168, 17);
+    chkShowOnStartup->setGeometry(20, 6, std::max(168, chkShowOnStartup->sizeHint().width()), 17);
     chkShowOnStartup->setAutoFillBackground(true);
     chkShowOnStartup->raise();
 
