@@ -66,8 +66,9 @@ void AcceptWith(const QString &Typed, QString *ShownFilter = nullptr) {
         if (ShownFilter)
             *ShownFilter = Dialog->nameFilters().join(";;");
         Dialog->findChild<QLineEdit *>("fileNameEdit")->setText(Typed);
-        QMetaObject::invokeMethod(Dialog, "accept", Qt::QueuedConnection);
-        QTimer::singleShot(50, Dialog, &QDialog::reject);
+        // A dialog that refuses the name would stay open: it is closed after a while.
+        QTimer::singleShot(3000, Dialog, &QDialog::reject);
+        QMetaObject::invokeMethod(Dialog, "accept");
     });
 }
 
