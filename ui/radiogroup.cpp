@@ -55,8 +55,7 @@ void TRadioGroup::ArrangeButtons() {
     const int RowHeight = Room.height() / Rows;
     const int Top = Room.top() + (Room.height() % Rows) / 2;
     for (int I = 0; I < Rows; ++I)
-        FButtons[I]->setGeometry(Room.left() + 6, Top + I * RowHeight, Room.width() - 8,
-                                 RowHeight);
+        FButtons[I]->setGeometry(Room.left() + 6, Top + I * RowHeight, Room.width() - 8, RowHeight);
 }
 
 } // namespace ui
