@@ -116,7 +116,7 @@ public:
     void WMDropFiles(const QStringList &Files);
     void mnuHHelpTopicsClick();
 
-    // Commands of the later units (mainlater.cpp).
+    // Commands that open the other windows (maincommands.cpp).
     void mnuSFindClick();
     void mnuSFindNextClick();
     void mnuFPrintClick();

@@ -1,5 +1,4 @@
-// Main-window commands of the find, print, reminder-options and about units: each unit's owner
-// replaces its bodies here.
+// Main-window commands that open the find, print, reminder-options and about windows.
 #include "configurator/main.h"
 
 #include <QAction>
