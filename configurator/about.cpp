@@ -7,6 +7,8 @@
 #include "configurator/appicon.h"
 #include "configurator/verinfo.h"
 #include "platform/program.h"
+#include "ui/fonts.h"
+#include "ui/labels.h"
 #include "ui/msgdlg.h"
 #include "ui/text.h"
 
@@ -14,26 +16,13 @@ namespace tolbrane {
 
 TfrmAbout *frmAbout = nullptr;
 
-namespace {
-
-QLabel *FixedLabel(QWidget *Parent, const QRect &Bounds) {
-    auto *Label = new QLabel(Parent);
-    Label->setGeometry(Bounds);
-    Label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    return Label;
-}
-
-} // namespace
-
 TfrmAbout::TfrmAbout()
     : QDialog(nullptr, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                            Qt::WindowCloseButtonHint) {
     frmAbout = this;
     setWindowTitle(QStringLiteral("About"));
     setWindowIcon(ProgramIcon());
-    QFont Font(QStringLiteral("MS Sans Serif"));
-    Font.setPixelSize(11);
-    setFont(Font);
+    setFont(ui::FormFont());
     QPalette Black = palette();
     Black.setColor(QPalette::WindowText, Qt::black);
     setPalette(Black);
@@ -45,9 +34,9 @@ void TfrmAbout::CreateControls() {
     Icon = new QLabel(this);
     Icon->setGeometry(8, 8, 32, 32);
     Icon->setPixmap(ProgramIconPixmap());
-    lblSystemName = FixedLabel(this, {16, 8, 297, 13});
-    lblVersion = FixedLabel(this, {16, 32, 297, 13});
-    lblCopyright = FixedLabel(this, {16, 56, 297, 13});
+    lblSystemName = ui::CentredLabel(this, {16, 8, 297, 13});
+    lblVersion = ui::CentredLabel(this, {16, 32, 297, 13});
+    lblCopyright = ui::CentredLabel(this, {16, 56, 297, 13});
     Bevel1 = new QFrame(this);
     Bevel1->setGeometry(8, 80, 313, 2);
     Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);

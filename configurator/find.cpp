@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/pstrutil.h"
+#include "ui/fonts.h"
 #include "ui/help.h"
 #include "ui/msgdlg.h"
 #include "ui/text.h"
@@ -18,9 +19,7 @@ TfrmFind *frmFind = nullptr;
 TfrmFind::TfrmFind() : QDialog(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint) {
     frmFind = this;
     setWindowTitle(QStringLiteral("Find..."));
-    QFont Font(QStringLiteral("MS Sans Serif"));
-    Font.setPixelSize(11);
-    setFont(Font);
+    setFont(ui::FormFont());
     setFixedSize(442, 112);
     ui::SetHelpContext(this, 38);
     CreateControls();

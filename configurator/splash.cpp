@@ -6,28 +6,17 @@
 
 #include "configurator/verinfo.h"
 #include "platform/program.h"
+#include "ui/fonts.h"
+#include "ui/labels.h"
 #include "ui/text.h"
 
 namespace tolbrane {
 
 TfrmSplash *frmSplash = nullptr;
 
-namespace {
-
-QLabel *FixedLabel(QWidget *Parent, const QRect &Bounds) {
-    auto *Label = new QLabel(Parent);
-    Label->setGeometry(Bounds);
-    Label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    return Label;
-}
-
-} // namespace
-
 TfrmSplash::TfrmSplash()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
-    QFont Font(QStringLiteral("MS Sans Serif"));
-    Font.setPixelSize(11);
-    setFont(Font);
+    setFont(ui::FormFont());
     QPalette Black = palette();
     Black.setColor(QPalette::WindowText, Qt::black);
     setPalette(Black);
@@ -44,13 +33,13 @@ void TfrmSplash::CreateControls() {
     Panel2->setGeometry(48, 8, 329, 105);
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel2->setLineWidth(5);
-    Label1 = FixedLabel(Panel2, {16, 20, 297, 21});
+    Label1 = ui::CentredLabel(Panel2, {16, 20, 297, 21});
     QFont Bold = font();
     Bold.setBold(true);
     Bold.setPixelSize(16);
     Label1->setFont(Bold);
-    Label2 = FixedLabel(Panel2, {16, 52, 297, 13});
-    Label3 = FixedLabel(Panel2, {16, 76, 297, 13});
+    Label2 = ui::CentredLabel(Panel2, {16, 52, 297, 13});
+    Label3 = ui::CentredLabel(Panel2, {16, 76, 297, 13});
 }
 
 void TfrmSplash::showEvent(QShowEvent *Event) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <exception>
 
 #include "configurator/about.h"
@@ -43,9 +44,12 @@ protected:
     }
 };
 
+// Sleeps between events instead of spinning: the ticker wakes the wait to look at the clock.
 void HoldSplash() {
+    QTimer Ticker;
+    Ticker.start(10);
     while (platform::GetTickCount() - StartTick < SplashHoldTicks)
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace
