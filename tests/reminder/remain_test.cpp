@@ -93,6 +93,11 @@ struct TLinesCase {
 const std::vector<TAnniversary> Spring = {
     {3, 10, "Anna", 1980}, {3, 20, "Ben"}, {4, 5, "Carl", 2001}, {5, 1, "Dora"}};
 
+// Test names say which case; gtest need not print the bytes.
+void PrintTo(const TLinesCase &C, std::ostream *Out) {
+    *Out << C.Name;
+}
+
 const TLinesCase LinesCases[] = {
     {"OnlyTheNextDateByDefault", At(2024, 3, 1), 0, 0, Spring, {"* 10 March     - Anna (44)"}, "9"},
     {"NegativeCountsAreNone", At(2024, 3, 1), -3, -2, Spring, {"* 10 March     - Anna (44)"}, "9"},
@@ -343,6 +348,11 @@ struct TNoCountdownCase {
     int32_t Interval;
     bool Runs;
 };
+
+// Test names say which case; gtest need not print the bytes.
+void PrintTo(const TNoCountdownCase &C, std::ostream *Out) {
+    *Out << C.Name;
+}
 
 const TNoCountdownCase NoCountdownCases[] = {
     {"ForceSwitch", {"-F"}, 5000, false},

@@ -66,6 +66,11 @@ struct TDecisionCase {
 const std::vector<TAnniversary> TenthOfMarch = {{3, 10, "Wedding", 1990}};
 const std::vector<TAnniversary> LeapDay = {{2, 29, "Leap", 2000}};
 
+// Test names say which case; gtest need not print the bytes.
+void PrintTo(const TDecisionCase &C, std::ostream *Out) {
+    *Out << C.Name;
+}
+
 const TDecisionCase DecisionCases[] = {
     {"NoSection", "", {}, At(2024, 3, 3), TenthOfMarch, TStartupPath::NotConfigured, 0, NoDays, -1},
     {"NotConfiguredWithF",
