@@ -12,8 +12,15 @@ namespace kisworth {
 // on the 28th in a common year, a day past the month's end on the last day, day 0 on the 1st.
 std::chrono::local_days NearestDate(const TEventsList &List, const TEventItem *Item, uint16_t Year);
 
-// The date of the anniversary's next occurrence on or after Today's month and day.
+// The year of the anniversary's next occurrence, on its nearest day, on or after Today.
+uint16_t NextYearOf(const TEventsList &List, const TEventItem *Item, TDateTime Today);
+
+// The date of that next occurrence.
 std::chrono::local_days NextOccurrence(const TEventsList &List, const TEventItem *Item,
                                        TDateTime Today);
+
+// The list's FindNext, except that on the 1st of a month the month's day-0 anniversaries,
+// which fall on that day, come first.
+TEventItem *FindNextOn(TEventsList &List, TDateTime Today);
 
 } // namespace kisworth

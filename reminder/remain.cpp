@@ -207,7 +207,7 @@ void TfrmMain::closeEvent(QCloseEvent *Event) {
 
 void TfrmMain::FormShow() {
     const TDateTime Now = Today();
-    TEventItem *Current = EventsList->FindNext(Now);
+    TEventItem *Current = FindNextOn(*EventsList, Now);
     if (Current == nullptr) {
         Label3->setText("There are no events to show");
         lblDaysToGo->hide();
@@ -258,8 +258,8 @@ void TfrmMain::AddEventLine(TEventItem *Item, uint8_t Kind) {
             Pstrutil::PadRight(MonthName, 9) + " - " + Item->EventText;
     if (Item->OrigYear >= 0) {
         const TDateTime Now = Today();
-        const int32_t Year =
-            Kind == lkEarlier ? EventsList->PrevYear(Item, Now) : EventsList->NextYear(Item, Now);
+        const int32_t Year = Kind == lkEarlier ? EventsList->PrevYear(Item, Now)
+                                               : NextYearOf(*EventsList, Item, Now);
         Line += " (" + std::to_string(Year - Item->OrigYear) + ")";
     }
     lstEvents->addItem(ui::FromBytes(Line));

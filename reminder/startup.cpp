@@ -69,7 +69,7 @@ TStartupPlan PlanStartup(const std::vector<std::string> &Args, TDateTime Now) {
 
     const TDateTime Today = std::chrono::floor<std::chrono::days>(Now);
     bool Due = Plan.Threshold >= Always;
-    if (const TEventItem *F = EventsList->FindNext(Today)) {
+    if (const TEventItem *F = FindNextOn(*EventsList, Today)) {
         const TDateTime NextDate{NextOccurrence(*EventsList, F, Today)};
         Plan.DaysToGo = Dateutil::DaysBetween(NextDate, Today);
         Due = *Plan.DaysToGo <= Plan.Threshold;

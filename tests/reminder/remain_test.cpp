@@ -175,6 +175,14 @@ const TLinesCase LinesCases[] = {
      {"   1 May       - May Day", "* 30 April     - Thirty", "* 31 April     - Hand-edited",
       "   0 May       - Zero"},
      "1"},
+    {"DayZeroIsTheFirstsAnniversary",
+     At(2024, 5, 1),
+     1,
+     1,
+     {{4, 30, "Thirty"}, {5, 0, "Zero", 2000}, {5, 1, "May Day"}, {5, 2, "Second"}},
+     {"  30 April     - Thirty", "*  0 May       - Zero (24)", "*  1 May       - May Day",
+      "   2 May       - Second"},
+     "0"},
 };
 
 class WindowLines : public WindowTest, public ::testing::WithParamInterface<TLinesCase> {};

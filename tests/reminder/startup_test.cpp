@@ -307,6 +307,15 @@ const TDecisionCase DecisionCases[] = {
      1,
      1,
      5000},
+    {"DayZeroOnTheFirst",
+     "UseFile=%LIST%\nDaysPrior=0\n",
+     {},
+     At(2024, 5, 1),
+     {{5, 0, "Hand-edited"}, {5, 9, "Later in May"}},
+     TStartupPath::ShowWindow,
+     0,
+     0,
+     5000},
 };
 
 class StartupDecision : public StartupTest, public ::testing::WithParamInterface<TDecisionCase> {};
