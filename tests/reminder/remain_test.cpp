@@ -214,6 +214,12 @@ TEST_F(WindowTest, CaptionFontsPlaceFocusAndEscape) {
     EXPECT_LE((Form->frameGeometry().center() - ScreenCentre).manhattanLength(), 4);
     Activate(Form.get());
     EXPECT_EQ(QApplication::focusWidget(), Form->btnOK);
+    // The bottom panel's button, then the list, then round again.
+    for (QWidget *Next :
+         {static_cast<QWidget *>(Form->lstEvents), static_cast<QWidget *>(Form->btnOK)}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), Next);
+    }
     QTest::keyClick(Form.get(), Qt::Key_Escape);
     EXPECT_TRUE(Form->isVisible());
 }
