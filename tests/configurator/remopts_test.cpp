@@ -588,6 +588,28 @@ TEST_F(ReminderOptionsTest, RefusedLogOnEntryStillClosesTheDialogWithOk) {
     EXPECT_EQ(Stored().size(), 8u) << "the settings stay written";
 }
 
+TEST_F(ReminderOptionsTest, RefusedSettingsKeepTheDialogOpenAndTheLogOnEntryAlone) {
+    fs::create_directories(Autostart);
+    testutil::WriteFile(Entry, "before");
+    testutil::WriteFile(Temp.Path() / "plain", "");
+    platform::SetProgramPathForTest((Temp.Path() / "plain" / "Tolbrane").string());
+    CreateForms();
+    bool OpenAfterOk = false;
+    const int Result = RunDialog([&] {
+        try {
+            Dialog->btnOKClick();
+            ADD_FAILURE() << "no error";
+        } catch (const platform::EIniFileError &Error) {
+            EXPECT_EQ(Error.what(), "Unable to write to " + Settings().string());
+        }
+        OpenAfterOk = Dialog->isVisible();
+        Click(Dialog->btnCancel);
+    });
+    EXPECT_TRUE(OpenAfterOk);
+    EXPECT_EQ(Result, ui::mrCancel);
+    EXPECT_EQ(testutil::ReadFile(Entry), "before");
+}
+
 TEST_F(ReminderOptionsTest, ForthcomingItemFollowsTheSettingsOnDiskWhenTheDialogCloses) {
     const struct {
         const char *What;
@@ -673,10 +695,10 @@ TEST_F(ForthcomingTest, ClosingTheProgramEndsTheWaitAndLeavesTheReminderRunning)
     Main->mnuVForthcomingEvents->trigger();
     ui::testing::SetTerminated(false);
     EXPECT_LT(std::chrono::steady_clock::now() - Begin, 250ms);
-    EXPECT_EQ(testutil::ReadFile(Log), "start -F\n");
-    for (int I = 0; I < 300 && !fs::exists(Program / "ended"); ++I)
+    // The wait may end before the reminder's first line, which a loaded machine can delay.
+    for (int I = 0; I < 300 && testutil::ReadFile(Log) != "start -F\nend\n"; ++I)
         QTest::qWait(10);
-    EXPECT_TRUE(fs::exists(Program / "ended")) << "the reminder ran to its end";
+    EXPECT_EQ(testutil::ReadFile(Log), "start -F\nend\n") << "the reminder ran to its end";
 }
 
 TEST_F(ForthcomingTest, WithoutAReminderBesideTheProgramOrOnThePathNothingHappens) {
