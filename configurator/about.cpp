@@ -1,6 +1,7 @@
 #include "configurator/about.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -53,6 +54,13 @@ int TfrmAbout::ShowModal() {
 void TfrmAbout::showEvent(QShowEvent *Event) {
     FormShow();
     QDialog::showEvent(Event);
+}
+
+// Only OK and the close box end the box: it has no cancel button for Esc to press.
+void TfrmAbout::keyPressEvent(QKeyEvent *Event) {
+    if (Event->matches(QKeySequence::Cancel))
+        return;
+    QDialog::keyPressEvent(Event);
 }
 
 void TfrmAbout::FormShow() {

@@ -98,6 +98,23 @@ TEST_F(AboutTest, HelpAboutShowsTheBoxModally) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// The box has no cancel button: Esc leaves it open; Enter presses OK, its default button.
+TEST_F(AboutTest, EscLeavesTheBoxOpenAndEnterPressesOk) {
+    CreateForms();
+    ShowMain();
+    bool OpenAfterEsc = false;
+    bool OpenAfterEnter = true;
+    WhenModal(frmAbout, [&] {
+        QTest::keyClick(frmAbout, Qt::Key_Escape);
+        OpenAfterEsc = frmAbout->isVisible();
+        QTest::keyClick(frmAbout, Qt::Key_Return);
+        OpenAfterEnter = frmAbout->isVisible();
+    });
+    EXPECT_EQ(frmAbout->ShowModal(), ui::mrOk);
+    EXPECT_TRUE(OpenAfterEsc);
+    EXPECT_FALSE(OpenAfterEnter);
+}
+
 TEST_F(AboutTest, SplashIsAFramelessWindowOnTopInTheMiddleOfTheScreen) {
     tolbrane::frmSplash = new tolbrane::TfrmSplash;
     tolbrane::TfrmSplash &Splash = *tolbrane::frmSplash;
