@@ -36,7 +36,9 @@ std::string TVersionInfo::GetValue(uint8_t KeyIndex) const {
     uint32_t Length = 0;
     if (!platform::VerQueryValue(Buffer.get(), Path, Value, Length))
         return {};
-    return static_cast<const char *>(Value);
+    // A value stored without its NUL ends with its record, not somewhere past the block.
+    const auto *Text = static_cast<const char *>(Value);
+    return std::string(Text, ::strnlen(Text, Length));
 }
 
 TVersionLines ReadVersionLines(const std::string &ProgramFile) {

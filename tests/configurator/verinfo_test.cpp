@@ -90,6 +90,17 @@ TEST_F(VersionInfoFileTest, ValuesComeFromTheFirstTranslationsTable) {
     EXPECT_EQ(Info.GetValue(0), "") << "the first table lacks CompanyName";
 }
 
+// A value without its closing NUL, last in the block, is read up to its record's end.
+TEST_F(VersionInfoFileTest, AValueWithoutItsNulEndsWithItsRecord) {
+    const std::string Path = WriteProgram({
+        Translations({0x04E40409}),
+        {"\\StringFileInfo\\040904E4\\FileVersion", false, Bytes{'1', '.', '2', '!'}},
+    });
+    tolbrane::TVersionInfo Info(Path);
+    ASSERT_TRUE(Info.Valid);
+    EXPECT_EQ(Info.GetValue(3), "1.2!");
+}
+
 TEST_F(VersionInfoFileTest, FilesWithoutTranslationAreNotValid) {
     const std::string NoTranslation =
         WriteProgram({String("\\StringFileInfo\\040904E4\\FileVersion", "1.2.0.0")});
