@@ -43,11 +43,14 @@ std::vector<std::string> MonthIds(platform::TIniFile &Ini, const std::string &Se
     return Ids;
 }
 
-std::string UpperAscii(std::string S) {
-    for (char &Ch : S)
-        if (Ch >= 'a' && Ch <= 'z')
-            Ch = static_cast<char>(Ch - 32);
-    return S;
+int HexDigit(char Ch) {
+    if (Ch >= '0' && Ch <= '9')
+        return Ch - '0';
+    if (Ch >= 'A' && Ch <= 'F')
+        return Ch - 'A' + 10;
+    if (Ch >= 'a' && Ch <= 'f')
+        return Ch - 'a' + 10;
+    return -1;
 }
 
 year_month_day DateParts(TDateTime Date) {
@@ -122,9 +125,9 @@ void TEventsList::Save() {
             Ini.EraseSection(Section);
         }
         // A new id must not fall into a section that stays, or the next save would erase it.
-        std::unordered_set<std::string> Taken;
+        TIdSet Taken;
         for (const std::string &Section : Ini.ReadSections())
-            Taken.insert(UpperAscii(Section));
+            Taken.Insert(Section);
         for (int32_t M = 1; M <= 12; ++M) {
             const std::string Section = MonthSection(M);
             Ini.WriteInteger(Section, NumberOfItems, Months[M]->Count);
@@ -154,12 +157,27 @@ std::string TEventsList::NewId() {
     return Id;
 }
 
-std::string TEventsList::UniqueId(std::unordered_set<std::string> &Taken) {
+std::string TEventsList::UniqueId(TIdSet &Taken) {
     std::string Id;
     do
         Id = NewId();
-    while (!Taken.insert(Id).second);
+    while (!Taken.Insert(Id));
     return Id;
+}
+
+bool TIdSet::Insert(std::string_view Name) {
+    if (Name.size() != 5)
+        return true;
+    uint32_t Value = 0;
+    for (char Ch : Name) {
+        const int Digit = HexDigit(Ch);
+        if (Digit < 0)
+            return true;
+        Value = Value << 4 | static_cast<uint32_t>(Digit);
+    }
+    const bool Fresh = !FBits[Value];
+    FBits[Value] = true;
+    return Fresh;
 }
 
 int32_t TEventsList::EventCount() const {

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
+#include <string_view>
+#include <vector>
 
 #include "core/dateutil.h"
 #include "core/linklist.h"
@@ -31,6 +32,18 @@ public:
     TEventItem *Item(int32_t Index) const { return static_cast<TEventItem *>(ItemAt(Index)); }
 };
 
+// The section names of a list file that an anniversary id could clash with. Names match
+// without regard to case, and only five hexadecimal digits can be an id: those are kept as
+// bits of their value.
+class TIdSet {
+public:
+    // False when the name was there already.
+    bool Insert(std::string_view Name);
+
+private:
+    std::vector<bool> FBits = std::vector<bool>(1 << 20);
+};
+
 class TEventsList {
 public:
     TEventsList();
@@ -52,8 +65,8 @@ public:
     // every byte and Modified its value.
     void Save();
     std::string NewId();
-    // A fresh id that none of Taken (the file's section names, upper-cased) holds; joins Taken.
-    std::string UniqueId(std::unordered_set<std::string> &Taken);
+    // A fresh id that no section of Taken names; it joins Taken.
+    std::string UniqueId(TIdSet &Taken);
     int32_t EventCount() const;
 
     // Date queries of the reminder program; the cursor is CurMonth and CurIndex.

@@ -187,7 +187,10 @@ TEST_F(EventsListFile, SavingAgainReplacesOldSectionsAndKeepsForeignOnes) {
 
 TEST_F(EventsListFile, NewIdsAreUniqueAndAvoidEverySectionOfTheFile) {
     TEventsList L;
-    std::unordered_set<std::string> Taken{"ABCDE"};
+    TIdSet Taken;
+    EXPECT_TRUE(Taken.Insert("abcde"));
+    EXPECT_FALSE(Taken.Insert("ABCDE")) << "names match without regard to case";
+    EXPECT_TRUE(Taken.Insert("Owner"));
     std::set<std::string> Seen;
     for (int I = 0; I < 3000; ++I) {
         const std::string Id = L.UniqueId(Taken);
