@@ -86,7 +86,8 @@ TElementLayout TReportLabel::Lay(double BandWidth) const {
     TElementLayout Layout;
     Layout.Top = Top;
     Layout.DesignHeight = Height > 0 ? Height : LineStep;
-    Layout.Stretches = AutoStretch;
+    // Nothing to show takes no room: the band keeps its own height.
+    Layout.Stretches = AutoStretch && !Shown.empty();
     if (AutoStretch) {
         Layout.Height = std::max(Layout.DesignHeight, LineStep * Shown.size());
     } else {

@@ -129,6 +129,17 @@ TEST_F(ListReportTest, JustificationPutsHeaderAndFooterAtTheBandsEdgeOrMiddle) {
     }
 }
 
+TEST_F(ListReportTest, EmptyHeaderAndFooterPrintAsEmptyLabelsInBandsOfTheirOwnHeights) {
+    Add(2, 3, "x");
+    Dialog.FormShow();
+    const TReportPage Page = PreviewNow().Pages.at(0);
+    EXPECT_EQ(TextsOf(Page, "QRLHeader"), QStringList());
+    EXPECT_EQ(TextsOf(Page, "QRLFooter"), QStringList());
+    EXPECT_NEAR(BandOf(Page, "QRBand1")->Rect.height(), 8.5, 1e-9);
+    EXPECT_NEAR(BandOf(Page, "PageFooterBand1")->Rect.height(), 16.1, 1e-9);
+    EXPECT_NEAR(ItemsOf(Page, "QRLTimeStamp").at(0).Rect.top(), PageBottom - 16.1 + 11.4, 1e-9);
+}
+
 TEST_F(ListReportTest, ALongHeaderWrapsAndMakesTheTitleBandTaller) {
     Add(2, 3, "x");
     const QString Long = "This header is long enough that at sixteen points in bold it cannot "

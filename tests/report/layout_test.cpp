@@ -107,6 +107,8 @@ TEST_F(ReportBandTest, AWrappingLabelThatDoesNotStretchShowsWhatFitsItsHeight) {
 
 TEST_F(ReportBandTest, AnEmptyCaptionPrintsNothingAndTheBandKeepsItsHeight) {
     Label.AlignToBand = Label.WordWrap = Label.AutoStretch = true;
+    Label.Top = 2.1; // one line of the font would reach below the band
+    ASSERT_GT(Label.Top + report::LineHeight(Label.Font), 8.5);
     const TBandLayout Layout = Lay();
     EXPECT_TRUE(Layout.Items.empty());
     EXPECT_DOUBLE_EQ(Layout.Height, 8.5);
