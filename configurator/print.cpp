@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <chrono>
 #include <limits>
 
@@ -147,7 +148,9 @@ int TfrmPrintEvents::ShowModal() {
 
 void TfrmPrintEvents::showEvent(QShowEvent *Event) {
     QDialog::showEvent(Event);
-    FormShow();
+    // A window restored from the task bar is not shown anew.
+    if (!Event->spontaneous())
+        FormShow();
 }
 
 void TfrmPrintEvents::FormCreate() {

@@ -84,6 +84,17 @@ TEST_F(PrintDialogTest, DefaultMarkerTypedByTheUserPrintsAsTypedAndIsEmptiedNext
     });
 }
 
+TEST_F(PrintDialogTest, RestoringTheMinimisedDialogIsNoNewShowing) {
+    RunDialog([&] {
+        QTest::keyClicks(Dialog.edtHeader, "$$DEFAULT$$");
+        Dialog.showMinimized();
+        QApplication::processEvents();
+        Dialog.showNormal();
+        QApplication::processEvents();
+        EXPECT_EQ(Dialog.edtHeader->text(), "$$DEFAULT$$");
+    });
+}
+
 TEST_F(PrintDialogTest, EnterRunsPreviewAndTheDialogStaysOpen) {
     Add(6, 1, "x");
     bool OpenAfterPreview = false;
