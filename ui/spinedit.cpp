@@ -1,5 +1,6 @@
 #include "ui/spinedit.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 
 namespace ui {
@@ -26,6 +27,12 @@ void TSpinEdit::SetMaxValue(int Value) {
     const int Held = std::min(this->Value(), Value);
     setMaximum(Value);
     setValue(Held);
+}
+
+void TSpinEdit::focusInEvent(QFocusEvent *Event) {
+    QSpinBox::focusInEvent(Event);
+    if (Event->reason() != Qt::MouseFocusReason)
+        selectAll();
 }
 
 void TSpinEdit::focusOutEvent(QFocusEvent *Event) {

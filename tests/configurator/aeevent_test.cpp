@@ -46,6 +46,19 @@ TEST_F(AEEventTest, TheFormShowsItsFieldsWhereTheyBelong) {
     });
 }
 
+TEST_F(AEEventTest, ADayTypedAsTheDialogOpensReplacesTheShownOne) {
+    const int Result = Run(
+        6,
+        [&] {
+            ASSERT_TRUE(AEEvent->spedDayNumber->hasFocus());
+            QTest::keyClicks(AEEvent->spedDayNumber, "5");
+            QTest::keyClick(AEEvent->spedDayNumber, Qt::Key_Return);
+        },
+        {}, 21);
+    EXPECT_EQ(Result, ui::mrOk);
+    EXPECT_EQ(AEEvent->spedDayNumber->Value(), 5);
+}
+
 TEST_F(AEEventTest, YearChecksOnOk) {
     const char *const NonNumeric = "Invalid, non-numeric year entered.";
     const char *const TooLate = "Year cannot be greater than this year.";

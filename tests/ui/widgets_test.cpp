@@ -137,4 +137,34 @@ TEST_F(SpinEditTest, TypedTextReadsWithinBoundsAndEmptyAsTheLowerBound) {
     EXPECT_EQ(Spin.Value(), 10);
 }
 
+TEST_F(SpinEditTest, EnteredOtherThanByTheMouseTypingReplacesTheNumber) {
+    QWidget Window;
+    ui::TSpinEdit &Spin = *new ui::TSpinEdit(&Window);
+    Spin.SetMinValue(1);
+    Spin.SetMaxValue(31);
+    QSpinBox Other(&Window);
+    Other.move(0, 40);
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    Window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+    // The typed digit replaces a selected 12; behind or before it, 125 or 512 is refused.
+    struct {
+        Qt::FocusReason Reason;
+        int Value;
+    } const Cases[] = {
+        {Qt::OtherFocusReason, 5},
+        {Qt::TabFocusReason, 5},
+        {Qt::BacktabFocusReason, 5},
+        {Qt::MouseFocusReason, 12},
+    };
+    for (const auto &Case : Cases) {
+        Spin.SetValue(12);
+        Other.setFocus();
+        Spin.setFocus(Case.Reason);
+        QTest::keyClicks(&Spin, "5");
+        EXPECT_EQ(Spin.Value(), Case.Value) << Case.Reason;
+    }
+}
+
 } // namespace
