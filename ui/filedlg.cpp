@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <deque>
 
@@ -41,24 +42,49 @@ bool WriteProtected(const QString &Name) {
     return !Folder.isWritable();
 }
 
-// Refuses a write-protected choice and stays open, as the save dialog of the old system did.
+// Refuses a choice in a missing folder or a write-protected one and stays open, as the save
+// dialog of the old system did.
 class TSaveFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
+    bool RefuseMissingPath = false;
     bool RefuseReadOnly = false;
 
     void accept() override {
         const QStringList Chosen = selectedFiles();
-        if (RefuseReadOnly && !Chosen.isEmpty() && WriteProtected(Chosen.first())) {
-            QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("%1\nThis file is write-protected.\nUse a "
-                                                "different file name.")
-                                     .arg(QFileInfo(Chosen.first()).fileName()));
+        if (!Chosen.isEmpty() && Refused(Chosen.first()))
             return;
-        }
         QFileDialog::accept();
     }
+
+private:
+    bool Refused(const QString &Name) {
+        const QFileInfo Info(Name);
+        if (RefuseMissingPath && !Info.exists() && !QFileInfo(Info.absolutePath()).isDir())
+            return Refuse(QStringLiteral("%1\nThis folder does not exist.\nUse a different "
+                                         "folder.")
+                              .arg(Info.absolutePath()));
+        if (RefuseReadOnly && WriteProtected(Name))
+            return Refuse(QStringLiteral("%1\nThis file is write-protected.\nUse a different "
+                                         "file name.")
+                              .arg(Info.fileName()));
+        return false;
+    }
+    bool Refuse(const QString &Text) {
+        QMessageBox::warning(this, windowTitle(), Text);
+        return true;
+    }
 };
+
+// "*.*" lists every file, also one without a dot in its name, as on the old system.
+void MatchAllForStarDotStar(QFileDialog &Dialog, const QString &QtFilter) {
+    const QStringList Patterns =
+        QtFilter.section(QLatin1Char('('), -1).chopped(1).split(QLatin1Char(' '));
+    if (!Patterns.contains(QStringLiteral("*.*")))
+        return;
+    if (auto *Model = Dialog.findChild<QFileSystemModel *>())
+        Model->setNameFilters({QStringLiteral("*")});
+}
 
 testing::TFileDialogRecord RecordOf(const TFileDialog &D) {
     return {D.DialogKind, D.Title,         D.Filter,        D.DefaultExt,      D.InitialDir,
@@ -87,11 +113,15 @@ bool TFileDialog::Execute(QWidget *Parent) {
                                                   : QFileDialog::AcceptOpen);
     Dialog.setFileMode(FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     Dialog.setOption(QFileDialog::DontConfirmOverwrite, !OverwritePrompt);
+    Dialog.RefuseMissingPath = PathMustExist;
     Dialog.RefuseReadOnly = NoReadOnlyReturn;
     // Without QDir::CaseSensitive the name filters ignore letter case.
     Dialog.setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot);
     Dialog.setNameFilters(QtFilters(Filter));
     Dialog.setDefaultSuffix(DefaultExt);
+    QObject::connect(&Dialog, &QFileDialog::filterSelected, &Dialog,
+                     [&Dialog](const QString &Chosen) { MatchAllForStarDotStar(Dialog, Chosen); });
+    MatchAllForStarDotStar(Dialog, Dialog.selectedNameFilter());
     if (!FileName.isEmpty())
         Dialog.selectFile(FileName);
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())

@@ -1,4 +1,8 @@
 // The main window's list files: New, Open, Save, Save As, the save question and drops.
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 #include <sys/stat.h>
@@ -243,6 +247,67 @@ TEST_F(MainFilesTest, AFailedSaveInTheCloseQuestionKeepsTheWindowOpen) {
     EXPECT_THROW(Main->FormCloseQuery(CanClose), std::exception);
     EXPECT_TRUE(EventsList->Modified);
     EXPECT_TRUE(Main->isVisible());
+}
+
+// The names the open file dialog lists in its folder.
+QStringList Listed(QFileDialog *Dialog) {
+    auto *Model = Dialog->findChild<QFileSystemModel *>();
+    const QModelIndex Folder = Model->index(Dialog->directory().absolutePath());
+    QStringList Names;
+    for (int Row = 0; Row < Model->rowCount(Folder); ++Row)
+        Names << Model->fileName(Model->index(Row, 0, Folder));
+    Names.sort();
+    return Names;
+}
+
+// Types Name into the open file dialog and presses Save; a refusal box that comes up is
+// closed and its text returned.
+QString TypeAndAccept(QFileDialog *Dialog, const QString &Name) {
+    Dialog->findChild<QLineEdit *>("fileNameEdit")->setText(Name);
+    QString Refusal;
+    QTimer::singleShot(0, [&Refusal] {
+        if (auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            Refusal = Box->text();
+            Box->reject();
+        }
+    });
+    QMetaObject::invokeMethod(Dialog, "accept");
+    return Refusal;
+}
+
+TEST_F(MainFilesTest, TheRealSaveDialogListsAllFilesAndRefusesAMissingFolder) {
+    for (const char *Name : {"README", "notes.txt", "other.evt"})
+        testutil::WriteFile(ProgramFolder / Name, "");
+    ui::testing::EnableHooks(false);
+    QString DataFiles, AllFiles;
+    QString Refusal;
+    bool StayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto *Dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(Dialog, nullptr);
+        QTimer::singleShot(5000, Dialog, &QDialog::reject);
+        QTest::qWaitFor([&] { return !Listed(Dialog).isEmpty(); });
+        DataFiles = Listed(Dialog).join(',');
+        auto *Types = Dialog->findChild<QComboBox *>("fileTypeCombo");
+        Types->setFocus();
+        QTest::keyClick(Types, Qt::Key_Down);
+        QTest::qWaitFor([&] { return Listed(Dialog).size() > 3; });
+        AllFiles = Listed(Dialog).join(',');
+        Refusal = TypeAndAccept(Dialog, QStringLiteral("missing/list.EVT"));
+        StayedOpen = Dialog->isVisible();
+        TypeAndAccept(Dialog, QStringLiteral("fresh"));
+    });
+    Main->mnuFSaveAs->trigger();
+    ui::testing::EnableHooks(true);
+    EXPECT_EQ(DataFiles.toStdString(), "other.evt");
+    EXPECT_EQ(AllFiles.toStdString(), "README,Tolbrane.INI,notes.txt,other.evt");
+    EXPECT_TRUE(Refusal.startsWith(QString::fromStdString(ProgramFolder.string()) + "/missing\n"))
+        << Refusal.toStdString();
+    EXPECT_TRUE(StayedOpen);
+    EXPECT_EQ(Caption(), "Anniversaries List - fresh.EVT");
+    EXPECT_NE(
+        testutil::ReadFile((ProgramFolder / "fresh.EVT").string()).find("EventText=Named one"),
+        std::string::npos);
 }
 
 } // namespace
