@@ -31,8 +31,14 @@ void TSpinEdit::SetMaxValue(int Value) {
 
 void TSpinEdit::focusInEvent(QFocusEvent *Event) {
     QSpinBox::focusInEvent(Event);
-    if (Event->reason() != Qt::MouseFocusReason)
+    switch (Event->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        break;
+    default:
         selectAll();
+    }
 }
 
 void TSpinEdit::focusOutEvent(QFocusEvent *Event) {

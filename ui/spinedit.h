@@ -22,7 +22,8 @@ public:
     void SetMaxValue(int Value);
 
 protected:
-    // Entered from the keyboard or from code, the whole number is selected, so typing replaces it.
+    // Entered from the keyboard or from code, not by the mouse or by the window's coming back, the
+    // whole number is selected, so typing replaces it.
     void focusInEvent(QFocusEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
 };

@@ -137,7 +137,7 @@ TEST_F(SpinEditTest, TypedTextReadsWithinBoundsAndEmptyAsTheLowerBound) {
     EXPECT_EQ(Spin.Value(), 10);
 }
 
-TEST_F(SpinEditTest, EnteredOtherThanByTheMouseTypingReplacesTheNumber) {
+TEST_F(SpinEditTest, EnteredFromTheKeyboardOrCodeTypingReplacesTheNumber) {
     QWidget Window;
     ui::TSpinEdit &Spin = *new ui::TSpinEdit(&Window);
     Spin.SetMinValue(1);
@@ -153,10 +153,8 @@ TEST_F(SpinEditTest, EnteredOtherThanByTheMouseTypingReplacesTheNumber) {
         Qt::FocusReason Reason;
         int Value;
     } const Cases[] = {
-        {Qt::OtherFocusReason, 5},
-        {Qt::TabFocusReason, 5},
-        {Qt::BacktabFocusReason, 5},
-        {Qt::MouseFocusReason, 12},
+        {Qt::OtherFocusReason, 5},  {Qt::TabFocusReason, 5},           {Qt::BacktabFocusReason, 5},
+        {Qt::MouseFocusReason, 12}, {Qt::ActiveWindowFocusReason, 12},
     };
     for (const auto &Case : Cases) {
         Spin.SetValue(12);
