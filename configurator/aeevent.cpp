@@ -1,6 +1,7 @@
 // The add/edit anniversary dialog.
 #include "configurator/aeevent.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -181,15 +182,23 @@ void TfrmAEEvent::reject() {
 }
 
 bool TfrmAEEvent::event(QEvent *Event) {
-    if (Event->type() == QEvent::WindowActivate)
-        FormActivate();
+    if (Event->type() == QEvent::WindowActivate) {
+        // Coming back from another program is no activation of the form.
+        if (!FLeftProgram)
+            FormActivate();
+        FLeftProgram = false;
+    } else if (Event->type() == QEvent::WindowDeactivate) {
+        FLeftProgram = QApplication::activeWindow() == nullptr;
+    }
     return QDialog::event(Event);
 }
 
 void TfrmAEEvent::showEvent(QShowEvent *Event) {
     QDialog::showEvent(Event);
-    if (!Event->spontaneous())
+    if (!Event->spontaneous()) {
+        FLeftProgram = false;
         FormShow();
+    }
 }
 
 bool TfrmAEEvent::eventFilter(QObject *Watched, QEvent *Event) {

@@ -62,6 +62,8 @@ private:
     int32_t EditedMonth() const;
 
     std::string FSavedYear;
+    // The last deactivation went to no window of the program.
+    bool FLeftProgram = false;
 };
 
 extern TfrmAEEvent *frmAEEvent;

@@ -59,6 +59,20 @@ TEST_F(AEEventTest, ADayTypedAsTheDialogOpensReplacesTheShownOne) {
     EXPECT_EQ(AEEvent->spedDayNumber->Value(), 5);
 }
 
+TEST_F(AEEventTest, ComingBackFromAnotherProgramLeavesTheFocusWhereItWas) {
+    Run(6, [&] {
+        AEEvent->edtEventText->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(AEEvent->edtEventText, "x");
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(AEEvent);
+        EXPECT_TRUE(AEEvent->edtEventText->hasFocus());
+        // Activation from another window of the program still refreshes the dialog.
+        QApplication::setActiveWindow(Main);
+        QApplication::setActiveWindow(AEEvent);
+        EXPECT_TRUE(AEEvent->spedDayNumber->hasFocus());
+    });
+}
+
 TEST_F(AEEventTest, YearChecksOnOk) {
     const char *const NonNumeric = "Invalid, non-numeric year entered.";
     const char *const TooLate = "Year cannot be greater than this year.";
