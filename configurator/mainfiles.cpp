@@ -181,16 +181,26 @@ void TfrmMain::WMDropFiles(const QStringList &Files) {
         OpenListFile(Name, NotValidDrop);
 }
 
+namespace {
+
+QStringList DroppedFiles(const QMimeData *Data) {
+    QStringList Files;
+    for (const QUrl &Url : Data->urls())
+        if (Url.isLocalFile())
+            Files << Url.toLocalFile();
+    return Files;
+}
+
+} // namespace
+
+// Only files are taken: a dragged web link finds no drop target here.
 void TfrmMain::dragEnterEvent(QDragEnterEvent *Event) {
-    if (Event->mimeData()->hasUrls())
+    if (!DroppedFiles(Event->mimeData()).isEmpty())
         Event->acceptProposedAction();
 }
 
 void TfrmMain::dropEvent(QDropEvent *Event) {
-    QStringList Files;
-    for (const QUrl &Url : Event->mimeData()->urls())
-        if (Url.isLocalFile())
-            Files << Url.toLocalFile();
+    const QStringList Files = DroppedFiles(Event->mimeData());
     if (Files.isEmpty())
         return;
     Event->acceptProposedAction();

@@ -236,6 +236,14 @@ TEST_F(MainFilesTest, ADropOpensOnlyTheFirstFileTakenWhole) {
     EXPECT_EQ(Lines(), QStringList({"7 - Dropped  "}));
 }
 
+TEST_F(MainFilesTest, OnlyFilesFindADropTarget) {
+    QMimeData Data;
+    Data.setUrls({QUrl("https://example.org/list.EVT")});
+    QDragEnterEvent Enter(QPoint(50, 50), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Main, &Enter);
+    EXPECT_FALSE(Enter.isAccepted());
+}
+
 TEST_F(MainFilesTest, AFailedSaveInTheCloseQuestionKeepsTheWindowOpen) {
     const std::filesystem::path Blocked = Dir.Path() / "blocked.EVT";
     std::filesystem::create_directory(Blocked);
