@@ -243,25 +243,32 @@ public:
     template <class NameOf> uint32_t Add(std::string_view Name, uint32_t Id, const NameOf &Names) {
         if (const auto Held = Find(Name, Names))
             return *Held;
+        // Sized by the live names, so that the slots of erased ones are dropped, not doubled.
         if ((FUsed + 1) * 2 > FSlots.size())
-            Grow(std::max<size_t>(16, FSlots.size() * 2));
+            Grow(std::max<size_t>(16, std::bit_ceil((FLive + 1) * 4)));
         const uint32_t Hash = HashName(Name);
         size_t I = Hash & Mask();
         while (FSlots[I].Id != Empty && FSlots[I].Id != Deleted)
             I = (I + 1) & Mask();
         FUsed += FSlots[I].Id == Empty;
+        ++FLive;
         FSlots[I] = {Hash, Id};
         return Id;
     }
 
-    template <class NameOf> void Remove(std::string_view Name, const NameOf &Names) {
+    // The id that was held under Name.
+    template <class NameOf>
+    std::optional<uint32_t> Remove(std::string_view Name, const NameOf &Names) {
+        if (FSlots.empty())
+            return std::nullopt;
         const uint32_t Hash = HashName(Name);
         for (size_t I = Hash & Mask(); FSlots[I].Id != Empty; I = (I + 1) & Mask())
             if (FSlots[I].Id != Deleted && FSlots[I].Hash == Hash &&
                 SameName(Names(FSlots[I].Id), Name)) {
-                FSlots[I].Id = Deleted;
-                return;
+                --FLive;
+                return std::exchange(FSlots[I].Id, Deleted);
             }
+        return std::nullopt;
     }
 
     void Reserve(size_t Count) {
@@ -276,6 +283,7 @@ private:
     };
     BulkVector<Slot> FSlots;
     size_t FUsed = 0; // slots not empty, deleted ones included
+    size_t FLive = 0;
 
     size_t Mask() const { return FSlots.size() - 1; }
 
@@ -475,7 +483,7 @@ public:
     // Every section of that name goes, so that no older duplicate comes to light.
     void Erase(std::string_view SectionName) {
         SectionName = Trim(SectionName);
-        const auto First = FIndex.Find(SectionName, SectionNameOf{FSections});
+        const auto First = FIndex.Remove(SectionName, SectionNameOf{FSections});
         if (!First)
             return;
         for (int32_t I = static_cast<int32_t>(*First); I >= 0;) {
@@ -484,7 +492,6 @@ public:
             S.Changed.reset();
             I = S.NextSameName;
         }
-        FIndex.Remove(SectionName, SectionNameOf{FSections});
         Dirty = true;
     }
 
