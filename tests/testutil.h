@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -43,5 +44,20 @@ inline std::string ReadFile(const std::filesystem::path &Path) {
 inline void WriteFile(const std::filesystem::path &Path, const std::string &Content) {
     std::ofstream(Path, std::ios::binary) << Content;
 }
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *Name, const std::string &Value) : FName(Name) {
+        if (const char *Old = std::getenv(Name))
+            FOld = Old;
+        ::setenv(Name, Value.c_str(), 1);
+    }
+    ~ScopedEnv() { FOld ? ::setenv(FName, FOld->c_str(), 1) : ::unsetenv(FName); }
+
+private:
+    const char *FName;
+    std::optional<std::string> FOld;
+};
 
 } // namespace testutil

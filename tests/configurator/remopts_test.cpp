@@ -43,20 +43,6 @@ const char *const NoFile =
 const char *const BadFile =
     "You must specify a valid file from which you wish to be reminded of anniversaries.";
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char *Name, const std::string &Value) : FName(Name) {
-        if (const char *Old = std::getenv(Name))
-            FOld = Old;
-        ::setenv(Name, Value.c_str(), 1);
-    }
-    ~ScopedEnv() { FOld ? ::setenv(FName, FOld->c_str(), 1) : ::unsetenv(FName); }
-
-private:
-    const char *FName;
-    std::optional<std::string> FOld;
-};
-
 // The "Kisworth" section as it lies on disk, key by key in file order.
 using Section = std::vector<std::pair<std::string, std::string>>;
 
@@ -66,7 +52,7 @@ protected:
     fs::path Program = Temp.Path() / "program folder";
     fs::path Autostart = Temp.Path() / "config" / "autostart";
     fs::path Entry = Autostart / "tolbrane-event-reminder.desktop";
-    ScopedEnv Xdg{"XDG_CONFIG_HOME", (Temp.Path() / "config").string()};
+    testutil::ScopedEnv Xdg{"XDG_CONFIG_HOME", (Temp.Path() / "config").string()};
     tolbrane::TfrmMain *Main = nullptr;
     TfrmReminderOptions *Dialog = nullptr;
 
@@ -573,7 +559,8 @@ TEST_F(ReminderOptionsTest, RefusedLogOnEntryStillClosesTheDialogWithOk) {
     const fs::path List = Temp.Path() / "list.EVT";
     testutil::WriteFile(List, "");
     testutil::WriteFile(Temp.Path() / "plain", "");
-    const ScopedEnv Blocked("XDG_CONFIG_HOME", (Temp.Path() / "plain" / "config").string());
+    const testutil::ScopedEnv Blocked("XDG_CONFIG_HOME",
+                                      (Temp.Path() / "plain" / "config").string());
     WriteSettings("ShowOnStartup=1\nUseFile=" + List.string() + "\n");
     CreateForms();
     const int Result = RunDialog([&] {
@@ -706,7 +693,7 @@ TEST_F(ForthcomingTest, WithoutAReminderBesideTheProgramOrOnThePathNothingHappen
     InstallReminder(Current);
     const fs::path Before = fs::current_path();
     fs::current_path(Current);
-    const ScopedEnv Path("PATH", ".::/usr/bin:/bin");
+    const testutil::ScopedEnv Path("PATH", ".::/usr/bin:/bin");
     CreateForms();
     const auto Begin = std::chrono::steady_clock::now();
     Main->mnuVForthcomingEvents->trigger();

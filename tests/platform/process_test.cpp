@@ -60,20 +60,6 @@ bool ZombieChildExists() {
     return ::waitid(P_ALL, 0, &Info, WEXITED | WNOHANG | WNOWAIT) == 0 && Info.si_pid != 0;
 }
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char *Name, const std::string &Value) : FName(Name) {
-        if (const char *Old = std::getenv(Name))
-            FOld = Old;
-        ::setenv(Name, Value.c_str(), 1);
-    }
-    ~ScopedEnv() { FOld ? ::setenv(FName, FOld->c_str(), 1) : ::unsetenv(FName); }
-
-private:
-    const char *FName;
-    std::optional<std::string> FOld;
-};
-
 class ProcessTest : public ::testing::Test {
 protected:
     testutil::TempDir Temp;
@@ -84,7 +70,7 @@ protected:
     fs::path OldCwd = fs::current_path();
     // The script's own tools stay at hand; none of these folders holds a Kisworth.
     std::string Tools = ":/usr/bin:/bin";
-    ScopedEnv Path{"PATH", "/nonexistent:" + Empty.string() + Tools};
+    testutil::ScopedEnv Path{"PATH", "/nonexistent:" + Empty.string() + Tools};
 
     void SetUp() override {
         for (const fs::path &Folder : {Own, Cwd, Empty})
@@ -101,7 +87,7 @@ protected:
 TEST_F(ProcessTest, StartsWithTheArgumentAndWaitEndsWithinAStepOfTheChild) {
     WriteProgram(Own);
     fs::current_path(Cwd);
-    const ScopedEnv Variable("TOLBRANE_PROCESS_TEST", "inherited");
+    const testutil::ScopedEnv Variable("TOLBRANE_PROCESS_TEST", "inherited");
     const int Null = ::open("/dev/null", O_RDONLY);
     ASSERT_EQ(::dup2(Null, 50), 50); // an open file without close-on-exec
     ::close(Null);
@@ -171,7 +157,7 @@ TEST_F(ProcessTest, TheCurrentFolderIsNeverSearched) {
     WriteProgram(Cwd);
     WriteProgram(Cwd / "bin");
     fs::current_path(Cwd);
-    const ScopedEnv Path("PATH", ":.:bin::./bin:" + Empty.string() + Tools + ":");
+    const testutil::ScopedEnv Path("PATH", ":.:bin::./bin:" + Empty.string() + Tools + ":");
     EXPECT_EQ(platform::FindProgram("Kisworth"), "");
     platform::TChildProcess Child;
     EXPECT_FALSE(Child.Start("Kisworth", {"-F"}));
@@ -197,8 +183,8 @@ TEST_F(ProcessTest, OwnFolderFirstThenTheFoldersOfPath) {
          Second / "Kisworth"},
         {"a folder of that name", false, true, fs::perms::owner_read, Second / "Kisworth"},
     };
-    const ScopedEnv Path("PATH",
-                         "/nonexistent::" + First.string() + "/:" + Second.string() + Tools);
+    const testutil::ScopedEnv Path("PATH", "/nonexistent::" + First.string() +
+                                               "/:" + Second.string() + Tools);
     for (const Case &C : Cases) {
         fs::remove_all(Own / "Kisworth");
         if (C.InOwn)
