@@ -49,9 +49,13 @@ void TfrmMain::ResetSearchPosition(int32_t Month) {
     Dofind::SearchItem = nullptr;
 }
 
-void TfrmMain::mnuFPrintClick() { frmPrintEvents->ShowModal(); }
+void TfrmMain::mnuFPrintClick() {
+    frmPrintEvents->ShowModal();
+}
 
-void TfrmMain::mnuFPrinterSetupClick() { report::PrinterSetup(this); }
+void TfrmMain::mnuFPrinterSetupClick() {
+    report::PrinterSetup(this);
+}
 
 void TfrmMain::mnuOReminderClick() {
     frmReminderOptions->ShowModal();
