@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 #include "configurator/aeevent.h"
@@ -22,6 +23,7 @@
 #include "core/utils.h"
 #include "platform/inifile.h"
 #include "platform/program.h"
+#include "sandbox.h"
 #include "testutil.h"
 #include "ui/edit.h"
 #include "ui/help.h"
@@ -48,32 +50,18 @@ protected:
     tolbrane::TfrmAEEvent *AEEvent = nullptr;
 
     void SetUp() override {
-        std::filesystem::create_directories(ProgramFolder);
-        std::filesystem::create_directories(Dir.Path() / "config");
-        ::setenv("XDG_CONFIG_HOME", (Dir.Path() / "config").c_str(), 1);
-        platform::SetProgramPathForTest((ProgramFolder / "Tolbrane").string());
-        SavedFolder = std::filesystem::current_path();
-        std::filesystem::current_path(Dir.Path());
-        SetToday(2024, 6, 15);
+        Sandbox.emplace(Dir, ProgramFolder / "Tolbrane");
         Dateutil::Initialize();
-        ui::testing::EnableHooks(true);
-        ui::testing::Reset();
     }
 
+    // The forms go before the sandbox: their end writes the settings.
     void TearDown() override {
         Destroy();
-        ui::testing::Reset();
-        ui::testing::EnableHooks(false);
-        ui::SetHelpFile({});
-        Dateutil::SetNowForTest(std::nullopt);
-        platform::SetProgramPathForTest({});
-        std::filesystem::current_path(SavedFolder);
-        ::unsetenv("XDG_CONFIG_HOME");
+        Sandbox.reset();
     }
 
     static void SetToday(int Year, unsigned Month, unsigned Day) {
-        using namespace std::chrono;
-        Dateutil::SetNowForTest(local_days{year{Year} / Month / Day} + hours{10});
+        ConfiguratorSandbox::SetToday(Year, Month, Day);
     }
 
     // The forms in the order of the program's start-up.
@@ -178,5 +166,5 @@ protected:
     std::vector<unsigned> &Beeps() { return ui::testing::Beeps(); }
 
 private:
-    std::filesystem::path SavedFolder;
+    std::optional<ConfiguratorSandbox> Sandbox;
 };

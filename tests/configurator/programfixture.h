@@ -22,6 +22,7 @@
 #include "platform/inifile.h"
 #include "platform/program.h"
 #include "platform/tickcount.h"
+#include "sandbox.h"
 #include "testutil.h"
 #include "ui/help.h"
 #include "ui/listbox.h"
@@ -42,31 +43,17 @@ protected:
     std::optional<tolbrane::TForms> Forms;
 
     void SetUp() override {
-        std::filesystem::create_directories(ProgramFolder);
-        std::filesystem::create_directories(Dir.Path() / "config");
+        Sandbox.emplace(Dir, ProgramFile);
         std::filesystem::create_symlink(BUILD_BIN_DIR "/Tolbrane", ProgramFile);
-        ::setenv("XDG_CONFIG_HOME", (Dir.Path() / "config").c_str(), 1);
-        platform::SetProgramPathForTest(ProgramFile);
-        SavedFolder = std::filesystem::current_path();
-        std::filesystem::current_path(Dir.Path());
-        using namespace std::chrono;
-        Dateutil::SetNowForTest(local_days{year{2024} / 6 / 15} + hours{10});
-        ui::testing::EnableHooks(true);
-        ui::testing::Reset();
         tolbrane::InitializeUnits();
     }
 
+    // The forms go before the sandbox: their end writes the settings.
     void TearDown() override {
         Forms.reset();
         tolbrane::testing::SetFormCreatedHook({});
         platform::SetTickOffsetForTest(0);
-        ui::testing::Reset();
-        ui::testing::EnableHooks(false);
-        ui::SetHelpFile({});
-        Dateutil::SetNowForTest(std::nullopt);
-        platform::SetProgramPathForTest({});
-        std::filesystem::current_path(SavedFolder);
-        ::unsetenv("XDG_CONFIG_HOME");
+        Sandbox.reset();
     }
 
     std::string SettingsFile() const { return (ProgramFolder / "Tolbrane.INI").string(); }
@@ -125,5 +112,5 @@ protected:
     static std::vector<unsigned> &Beeps() { return ui::testing::Beeps(); }
 
 private:
-    std::filesystem::path SavedFolder;
+    std::optional<ConfiguratorSandbox> Sandbox;
 };
