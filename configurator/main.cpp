@@ -268,10 +268,7 @@ void TfrmMain::btnAddClick() {
     auto *Item = new TEventItem;
     ReadEventDialog(Item);
     EventsList->Months[Month]->AddSorted(Item);
-    EventsList->Modified = true;
-    BuildEventsListForMonth(Month);
-    lstEvents->SetItemIndex(EventsList->Months[Month]->IndexOf(Item));
-    EnableControls();
+    MonthChanged(Month, EventsList->Months[Month]->IndexOf(Item));
 }
 
 void TfrmMain::btnEditClick() {
@@ -295,10 +292,7 @@ void TfrmMain::btnEditClick() {
         List->Unlink(Item);
         List->AddSorted(Item);
     }
-    EventsList->Modified = true;
-    BuildEventsListForMonth(Month);
-    lstEvents->SetItemIndex(List->IndexOf(Item));
-    EnableControls();
+    MonthChanged(Month, List->IndexOf(Item));
 }
 
 void TfrmMain::btnDeleteClick() {
@@ -317,9 +311,13 @@ void TfrmMain::btnDeleteClick() {
         return;
     Dofind::ForgetItem(Item);
     List->Delete(Item);
+    MonthChanged(Month, std::min(Row, List->Count - 1));
+}
+
+void TfrmMain::MonthChanged(int32_t Month, int Row) {
     EventsList->Modified = true;
     BuildEventsListForMonth(Month);
-    lstEvents->SetItemIndex(std::min(Row, lstEvents->Count() - 1));
+    lstEvents->SetItemIndex(Row);
     EnableControls();
 }
 

@@ -87,6 +87,9 @@ public:
 
     // Month view and editing (main.cpp).
     void BuildEventsListForMonth(int32_t Month);
+    // After an add, edit or delete: the list is marked changed, the month shown again with Row
+    // selected.
+    void MonthChanged(int32_t Month, int Row);
     void EnableControls();
     void rgpMonthClick();
     void mnuMonthClick(QAction *Sender);
