@@ -25,21 +25,25 @@ std::string MonthSection(int32_t Month) {
 // The values of keys "1" to N of a month section, in key order. Bounded by the keys the file
 // holds, not by N, so a huge "NumberOfItems" costs nothing.
 std::vector<std::string> MonthIds(platform::TIniFile &Ini, const std::string &Section) {
-    const int32_t N = Ini.ReadInteger(Section, NumberOfItems, 0);
-    std::vector<int32_t> Positions;
-    for (const std::string &Key : Ini.ReadSectionKeys(Section)) {
+    const platform::TIniSection Keys = Ini.ReadSection(Section);
+    const int32_t N = Keys.ReadInteger(NumberOfItems, 0);
+    std::vector<std::pair<int32_t, const std::string *>> Positions;
+    for (const platform::TIniSection::TEntry &Entry : Keys.Entries()) {
+        const std::string &Key = Entry.Ident;
         int32_t K = 0;
         const auto [End, Error] = std::from_chars(Key.data(), Key.data() + Key.size(), K);
         if (Error == std::errc() && End == Key.data() + Key.size() && K >= 1 && K <= N &&
-            std::to_string(K) == Key)
-            Positions.push_back(K);
+            Key.front() != '0')
+            Positions.emplace_back(K, &Entry.Value);
     }
-    std::sort(Positions.begin(), Positions.end());
-    Positions.erase(std::unique(Positions.begin(), Positions.end()), Positions.end());
+    // A key given twice reads as its first.
+    std::stable_sort(Positions.begin(), Positions.end(),
+                     [](const auto &A, const auto &B) { return A.first < B.first; });
     std::vector<std::string> Ids;
     Ids.reserve(Positions.size());
-    for (int32_t K : Positions)
-        Ids.push_back(Ini.ReadString(Section, std::to_string(K), ""));
+    for (size_t I = 0; I < Positions.size(); ++I)
+        if (I == 0 || Positions[I].first != Positions[I - 1].first)
+            Ids.push_back(*Positions[I].second);
     return Ids;
 }
 
@@ -65,6 +69,35 @@ int32_t CompareToDate(int32_t Month, uint8_t Day, TDateTime Date) {
     if (Month != DateMonth)
         return Month < DateMonth ? -1 : 1;
     return Day < DateDay ? -1 : (Day > DateDay ? 1 : 0);
+}
+
+// The month's section first, then a section per anniversary: the layout that writing key by
+// key into the erased file leaves.
+void WriteMonth(platform::TIniFile &Ini, TEventsList &List, int32_t Month, TIdSet &Taken) {
+    const TMyLinkList &Items = *List.Months[Month];
+    std::vector<std::string> Ids, Positions;
+    Ids.reserve(static_cast<size_t>(Items.Count));
+    Positions.reserve(Ids.capacity());
+    for (const TListNode *X = Items.Head; X != nullptr; X = X->Next) {
+        Ids.push_back(List.UniqueId(Taken));
+        Positions.push_back(std::to_string(Ids.size()));
+    }
+    const std::string Count = std::to_string(Ids.size());
+    std::vector<platform::TIniValue> Values{{NumberOfItems, Count}};
+    Values.reserve(Ids.size() + 1);
+    for (size_t K = 0; K < Ids.size(); ++K)
+        Values.push_back({Positions[K], Ids[K]});
+    Ini.WriteSection(MonthSection(Month), Values);
+
+    size_t K = 0;
+    for (const TListNode *X = Items.Head; X != nullptr; X = X->Next) {
+        const auto *Item = static_cast<const TEventItem *>(X);
+        const std::string Day = std::to_string(Item->DayNumber);
+        const std::string Year = std::to_string(Item->OrigYear);
+        const platform::TIniValue Keys[] = {
+            {"DayNumber", Day}, {"EventText", Item->EventText}, {"OrigYear", Year}};
+        Ini.WriteSection(Ids[K++], Keys);
+    }
 }
 
 } // namespace
@@ -106,10 +139,11 @@ void TEventsList::LoadFromFile(const std::string &Name) {
             for (const std::string &Id : MonthIds(Ini, MonthSection(M))) {
                 if (Id.empty())
                     continue;
+                const platform::TIniSection Keys = Ini.ReadSection(Id);
                 auto *Item = new TEventItem;
-                Item->DayNumber = static_cast<uint8_t>(Ini.ReadInteger(Id, "DayNumber", 1));
-                Item->EventText = Ini.ReadString(Id, "EventText", "");
-                Item->OrigYear = Ini.ReadInteger(Id, "OrigYear", -1);
+                Item->DayNumber = static_cast<uint8_t>(Keys.ReadInteger("DayNumber", 1));
+                Item->EventText = Keys.ReadString("EventText", "");
+                Item->OrigYear = Keys.ReadInteger("OrigYear", -1);
                 Months[M]->AddSorted(Item);
             }
     });
@@ -128,21 +162,8 @@ void TEventsList::Save() {
         TIdSet Taken;
         for (const std::string &Section : Ini.ReadSections())
             Taken.Insert(Section);
-        for (int32_t M = 1; M <= 12; ++M) {
-            const std::string Section = MonthSection(M);
-            Ini.WriteInteger(Section, NumberOfItems, Months[M]->Count);
-            int32_t K = 0;
-            TListNode *Cursor;
-            Months[M]->StartIteration(Cursor);
-            while (Months[M]->Iterate(Cursor)) {
-                const auto *Item = static_cast<const TEventItem *>(Cursor);
-                const std::string Id = UniqueId(Taken);
-                Ini.WriteString(Section, std::to_string(++K), Id);
-                Ini.WriteInteger(Id, "DayNumber", Item->DayNumber);
-                Ini.WriteString(Id, "EventText", Item->EventText);
-                Ini.WriteInteger(Id, "OrigYear", Item->OrigYear);
-            }
-        }
+        for (int32_t M = 1; M <= 12; ++M)
+            WriteMonth(Ini, *this, M, Taken);
     });
     Modified = false;
 }

@@ -91,6 +91,11 @@ std::string_view Unquote(std::string_view Value) {
     return Value;
 }
 
+// Two scans at memchr speed; find_first_of would look each character up in the set.
+bool HasLineBreak(std::string_view S) {
+    return S.find('\n') != std::string_view::npos || S.find('\r') != std::string_view::npos;
+}
+
 bool IsEdgeBlank(char Ch) {
     return Ch == ' ' || Ch == '\t';
 }
@@ -106,7 +111,7 @@ bool NeedsQuotes(std::string_view Value) {
 
 // Line breaks become blanks so that a value cannot start a line.
 std::string_view EncodeValue(std::string_view Value, std::string &Scratch) {
-    if (!NeedsQuotes(Value) && Value.find_first_of("\r\n") == std::string_view::npos)
+    if (!NeedsQuotes(Value) && !HasLineBreak(Value))
         return Value;
     Scratch.clear();
     for (size_t I = 0; I < Value.size(); ++I) {
@@ -203,10 +208,16 @@ template <class T> struct BulkAllocator {
             ::munmap(Block, RoundUp(Bytes, HugePage));
     }
 
+    // Left uninitialised where the type allows: a file's bytes are read over them at once.
+    template <class U> void construct(U *Place) { ::new (static_cast<void *>(Place)) U; }
+    template <class U, class... Args> void construct(U *Place, Args &&...Arguments) {
+        ::new (static_cast<void *>(Place)) U(std::forward<Args>(Arguments)...);
+    }
+
     bool operator==(const BulkAllocator &) const { return true; }
 };
 
-using Bytes = std::basic_string<char, std::char_traits<char>, BulkAllocator<char>>;
+using Bytes = std::vector<char, BulkAllocator<char>>;
 template <class T> using BulkVector = std::vector<T, BulkAllocator<T>>;
 
 uint32_t HashName(std::string_view Name) {
@@ -319,14 +330,12 @@ public:
         for (const std::string_view Part : Parts)
             Out = std::copy(Part.begin(), Part.end(), Out);
         FUsed += Size;
-        FSize += Size;
         return {Start, Size};
     }
-    size_t Size() const { return FSize; }
 
 private:
     std::vector<std::unique_ptr<char[]>> FChunks;
-    size_t FCapacity = 0, FUsed = 0, FSize = 0;
+    size_t FCapacity = 0, FUsed = 0;
 };
 
 // The next line of Rest with its line end, taken off Rest.
@@ -411,7 +420,7 @@ public:
         if (FParsed)
             return;
         FParsed = true;
-        const std::string_view Text = FText;
+        const std::string_view Text(FText.data(), FText.size());
         FSections.emplace_back().Start = Text.data();
         if (Text.size() > UINT32_MAX) {
             Unreadable = true; // beyond what the offsets hold; never replace it by a part
@@ -446,9 +455,13 @@ public:
         FSections.back().BodySize = static_cast<uint32_t>(Text.size() - BodyStart);
     }
 
+    // Readers ask for the keys of one section in a row: the last one found is tried first.
     Section *Find(std::string_view Name) {
-        const auto Index = FIndex.Find(Trim(Name), SectionNameOf{FSections});
-        return Index ? &FSections[*Index] : nullptr;
+        Name = Trim(Name);
+        if (FLastFound && SameName(FSections[*FLastFound].Name(), Name))
+            return &FSections[*FLastFound];
+        FLastFound = FIndex.Find(Name, SectionNameOf{FSections});
+        return FLastFound ? &FSections[*FLastFound] : nullptr;
     }
 
     std::optional<std::string_view> Value(std::string_view SectionName, std::string_view Key) {
@@ -484,6 +497,7 @@ public:
     void Erase(std::string_view SectionName) {
         SectionName = Trim(SectionName);
         const auto First = FIndex.Remove(SectionName, SectionNameOf{FSections});
+        FLastFound.reset();
         if (!First)
             return;
         for (int32_t I = static_cast<int32_t>(*First); I >= 0;) {
@@ -495,14 +509,40 @@ public:
         Dirty = true;
     }
 
-    std::vector<std::string> KeyNames(std::string_view SectionName) {
-        std::vector<std::string> Names;
-        if (Section *S = Find(SectionName))
-            ForEachLine(*S, [&Names](std::string_view Line) {
-                if (const auto Parsed = ParseKeyLine(Line))
-                    Names.emplace_back(Parsed->Key);
-            });
-        return Names;
+    std::vector<TIniSection::TEntry> Entries(std::string_view SectionName) {
+        std::vector<TIniSection::TEntry> Entries;
+        Section *S = Find(SectionName);
+        if (!S)
+            return Entries;
+        // Sized by the lines up front: a long section would otherwise be copied as it grows.
+        const std::string_view Body = S->Body();
+        Entries.reserve(S->Changed
+                            ? S->Changed->Lines.size()
+                            : static_cast<size_t>(std::count(Body.begin(), Body.end(), '\n')) + 1);
+        ForEachLine(*S, [&Entries](std::string_view Line) {
+            if (const auto Parsed = ParseKeyLine(Line))
+                Entries.push_back({std::string(Parsed->Key), std::string(Unquote(Parsed->Value))});
+        });
+        return Entries;
+    }
+
+    // Header and lines in one block, with no line index: a section written whole is mostly
+    // only serialised again; a later write to it splits it into lines like any other.
+    void WriteSection(std::string_view SectionName, std::span<const TIniValue> Values) {
+        SectionName = Trim(SectionName);
+        Erase(SectionName);
+        std::string Text = "[" + std::string(SectionName) + "]\n";
+        const size_t HeaderSize = Text.size();
+        std::string Scratch;
+        for (const TIniValue &Entry : Values)
+            Text.append(Trim(Entry.Ident))
+                .append("=")
+                .append(EncodeValue(Entry.Value, Scratch))
+                .append("\n");
+        const std::string_view Stored = FAdded.Store({Text});
+        AddSection(Stored.substr(0, HeaderSize), Stored.substr(1, SectionName.size()));
+        FSections.back().BodySize = static_cast<uint32_t>(Stored.size() - HeaderSize);
+        Dirty = true;
     }
 
     std::vector<std::string> SectionNames() const {
@@ -513,25 +553,16 @@ public:
         return Names;
     }
 
-    Bytes Serialise() const {
-        Bytes Out;
-        Out.reserve(FText.size() + FAdded.Size() + 1);
-        // Only the file's last line can lack its line end; it gets one when more follows.
-        const auto Put = [&Out](std::string_view Text) {
-            if (!Out.empty() && Out.back() != '\n')
-                Out += '\n';
-            Out.append(Text);
-        };
+    template <class Writer> void Serialise(Writer &Out) const {
         for (const Section &S : FSections)
             if (!S.Erased) {
                 if (S.HeaderSize > 0)
-                    Put(S.Header());
+                    Out.PutLines(S.Header());
                 if (S.Changed)
-                    ForEachLine(S, Put);
+                    ForEachLine(S, [&Out](std::string_view Line) { Out.PutLines(Line); });
                 else if (S.BodySize > 0)
-                    Put(S.Body());
+                    Out.PutLines(S.Body());
             }
-        return Out;
     }
 
 private:
@@ -539,6 +570,7 @@ private:
     Arena FAdded;
     BulkVector<Section> FSections; // [0]: the lines before the first section
     NameIndex FIndex;              // the first section of each name
+    std::optional<uint32_t> FLastFound;
     bool FParsed = false;
 
     void AddSection(std::string_view Header, std::string_view Name) {
@@ -634,7 +666,7 @@ private:
     int FFd;
 };
 
-// Straight into the string, sized by the file and grown if the file grows meanwhile.
+// Straight into the buffer, sized by the file and grown if the file grows meanwhile.
 bool ReadAll(int Fd, size_t Expected, Bytes &Text) {
     Text.resize(Expected + 1);
     size_t Size = 0;
@@ -663,6 +695,51 @@ bool WriteAll(int Fd, std::string_view Text) {
     }
     return true;
 }
+
+// Gathers the many short pieces of a file into large writes.
+class BlockWriter {
+public:
+    explicit BlockWriter(int Fd) : FFd(Fd) {}
+
+    // Only a file's last line can lack its line end; it gets one when more follows.
+    void PutLines(std::string_view Text) {
+        if (Text.empty())
+            return;
+        if (FLast != '\n' && FLast != '\0')
+            Put("\n");
+        Put(Text);
+        FLast = Text.back();
+    }
+
+    bool Finish() {
+        Flush();
+        return FGood;
+    }
+
+private:
+    static constexpr size_t Capacity = 64 * 1024;
+    int FFd;
+    std::unique_ptr<char[]> FBuffer = std::make_unique_for_overwrite<char[]>(Capacity);
+    size_t FUsed = 0;
+    char FLast = '\0';
+    bool FGood = true;
+
+    void Put(std::string_view Text) {
+        if (FUsed + Text.size() > Capacity)
+            Flush();
+        if (Text.size() >= Capacity) {
+            FGood = FGood && WriteAll(FFd, Text);
+            return;
+        }
+        std::copy(Text.begin(), Text.end(), FBuffer.get() + FUsed);
+        FUsed += Text.size();
+    }
+
+    void Flush() {
+        FGood = FGood && WriteAll(FFd, {FBuffer.get(), FUsed});
+        FUsed = 0;
+    }
+};
 
 // The file a chain of symbolic links ends at, so that the link itself stays a link.
 std::string FollowLinks(std::string Path) {
@@ -697,9 +774,9 @@ void SyncFolder(const std::string &Folder) {
         ::fsync(Dir.Get());
 }
 
-// Puts Text in place of Target through a synced temporary file beside it; the open new file,
-// or an invalid descriptor when the system refused.
-Descriptor ReplaceFile(const std::string &Target, std::string_view Text) {
+// Puts what Write writes in place of Target through a synced temporary file beside it; false
+// when the system refused.
+bool ReplaceFile(const std::string &Target, const std::function<bool(int)> &Write) {
     const std::string Folder = ExtractFilePath(Target);
     struct stat Old;
     const bool HasOld = ::stat(Target.c_str(), &Old) == 0;
@@ -710,22 +787,22 @@ Descriptor ReplaceFile(const std::string &Target, std::string_view Text) {
         // Mode 0666 lets the umask decide for a new file.
         File = Descriptor(::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (File.Get() < 0 && errno != EEXIST)
-            return Descriptor();
+            return false;
     }
     if (File.Get() < 0)
-        return Descriptor();
+        return false;
     if (HasOld && ::fchown(File.Get(), Old.st_uid, Old.st_gid) != 0) {
         // Only root may give the file back to its owner; a copy of our own is no fault.
     }
-    const bool Written = WriteAll(File.Get(), Text) &&
+    const bool Written = Write(File.Get()) &&
                          (!HasOld || ::fchmod(File.Get(), Old.st_mode & 07777) == 0) &&
                          ::fsync(File.Get()) == 0 && ::rename(Temp.c_str(), Target.c_str()) == 0;
     if (!Written) {
         ::unlink(Temp.c_str());
-        return Descriptor();
+        return false;
     }
     SyncFolder(Folder);
-    return File;
+    return true;
 }
 
 } // namespace
@@ -786,37 +863,52 @@ struct TIniFile::Impl {
         Held.Reset();
     }
 
+    // The file is read again when it is next asked for: keeping the model would let the lines
+    // replaced by every write pile up for as long as the object lives.
     void Commit(const std::string &FileName) {
         const EIniFileError Refused("Unable to write to " + FileName);
         if (Data->Unreadable || IsReadOnlyPath(FileName))
             throw Refused;
-        Bytes Text = Data->Serialise();
-        Descriptor File = ReplaceFile(FollowLinks(Path), Text);
-        struct stat Info;
-        if (File.Get() < 0 || ::fstat(File.Get(), &Info) != 0)
+        const bool Replaced = ReplaceFile(FollowLinks(Path), [this](int Fd) {
+            BlockWriter Out(Fd);
+            Data->Serialise(Out);
+            return Out.Finish();
+        });
+        Drop();
+        if (!Replaced)
             throw Refused;
-        // The new content is known; it is parsed only when it is asked for again.
-        Data = std::make_unique<Model>(std::move(Text));
-        Exists = true;
-        FileStamp = Stamp(Info);
-        Held = std::move(File);
     }
 };
 
 namespace {
 
 void CheckWritable(const std::string &FileName, std::string_view Section, std::string_view Key) {
-    const auto Breaks = [](std::string_view S) {
-        return S.find_first_of("\r\n") != std::string_view::npos;
-    };
     const std::string_view TrimmedKey = Trim(Key);
-    if (Breaks(Section) || Section.find(']') != std::string_view::npos || Breaks(Key) ||
+    if (HasLineBreak(Section) || Section.find(']') != std::string_view::npos || HasLineBreak(Key) ||
         Key.find('=') != std::string_view::npos ||
         (!TrimmedKey.empty() && (TrimmedKey.front() == '[' || TrimmedKey.front() == ';')))
         throw EIniFileError("Unable to write to " + FileName);
 }
 
 } // namespace
+
+const std::string *TIniSection::Find(std::string_view Ident) const {
+    Ident = Trim(Ident);
+    for (const TEntry &Entry : FEntries)
+        if (SameName(Entry.Ident, Ident))
+            return &Entry.Value;
+    return nullptr;
+}
+
+std::string TIniSection::ReadString(std::string_view Ident, std::string_view Default) const {
+    const std::string *Value = Find(Ident);
+    return Value ? *Value : std::string(Default);
+}
+
+int32_t TIniSection::ReadInteger(std::string_view Ident, int32_t Default) const {
+    const std::string *Value = Find(Ident);
+    return (Value ? ParseInt32(*Value) : std::nullopt).value_or(Default);
+}
 
 TIniFile::TIniFile(std::string FileName)
     : FFileName(std::move(FileName)), FImpl(std::make_unique<Impl>()) {}
@@ -850,7 +942,14 @@ std::vector<std::string> TIniFile::ReadSections() {
 }
 
 std::vector<std::string> TIniFile::ReadSectionKeys(std::string_view Section) {
-    return FImpl->Fresh(FFileName).KeyNames(Section);
+    std::vector<std::string> Names;
+    for (TIniSection::TEntry &Entry : FImpl->Fresh(FFileName).Entries(Section))
+        Names.push_back(std::move(Entry.Ident));
+    return Names;
+}
+
+TIniSection TIniFile::ReadSection(std::string_view Section) {
+    return TIniSection(FImpl->Fresh(FFileName).Entries(Section));
 }
 
 void TIniFile::WriteString(std::string_view Section, std::string_view Ident,
@@ -875,6 +974,16 @@ void TIniFile::EraseSection(std::string_view Section) {
         FImpl->Data->Erase(Section);
     else
         Batch([&] { FImpl->Data->Erase(Section); });
+}
+
+void TIniFile::WriteSection(std::string_view Section, std::span<const TIniValue> Values) {
+    CheckWritable(FFileName, Section, "");
+    for (const TIniValue &Entry : Values)
+        CheckWritable(FFileName, Section, Entry.Ident);
+    if (FImpl->Depth > 0)
+        FImpl->Data->WriteSection(Section, Values);
+    else
+        Batch([&] { FImpl->Data->WriteSection(Section, Values); });
 }
 
 void TIniFile::Batch(const std::function<void()> &Changes) {

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -15,6 +17,31 @@ namespace platform {
 class EIniFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+struct TIniValue {
+    std::string_view Ident, Value;
+};
+
+// One section's keys with their values, taken in one pass, for readers that go through it all.
+class TIniSection {
+public:
+    struct TEntry {
+        std::string Ident, Value; // the value as TIniFile::ReadString gives it
+    };
+
+    explicit TIniSection(std::vector<TEntry> Entries) : FEntries(std::move(Entries)) {}
+
+    // In file order, repeated keys included.
+    const std::vector<TEntry> &Entries() const { return FEntries; }
+    // The first of the key, as TIniFile reads it.
+    std::string ReadString(std::string_view Ident, std::string_view Default) const;
+    int32_t ReadInteger(std::string_view Ident, int32_t Default) const;
+
+private:
+    std::vector<TEntry> FEntries;
+
+    const std::string *Find(std::string_view Ident) const;
 };
 
 class TIniFile {
@@ -35,11 +62,17 @@ public:
     std::vector<std::string> ReadSections();
     // Key names of the section (the first of that name) in file order.
     std::vector<std::string> ReadSectionKeys(std::string_view Section);
+    // The section (the first of that name) with all its keys; empty when there is none.
+    TIniSection ReadSection(std::string_view Section);
 
     void WriteString(std::string_view Section, std::string_view Ident, std::string_view Value);
     void WriteInteger(std::string_view Section, std::string_view Ident, int32_t Value);
     void WriteBool(std::string_view Section, std::string_view Ident, bool Value);
     void EraseSection(std::string_view Section);
+    // Every section of the name goes and one new section holding Values in their order comes
+    // at the end of the file, as EraseSection followed by a WriteString of each value would
+    // leave it when the keys differ.
+    void WriteSection(std::string_view Section, std::span<const TIniValue> Values);
 
     // Runs Changes with the file read once at the start and every write held in memory, then
     // replaces the file once. When Changes throws or the replacement is refused, nothing of

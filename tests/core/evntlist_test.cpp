@@ -98,6 +98,10 @@ TEST_F(EventsListFile, MissingKeysAndSectionsFallBackToDefaults) {
     EXPECT_EQ(Load("[June]\nNumberOfItems=2\n1=\n2=A\n4=A\n[A]\nDayNumber=4\n"),
               (std::vector<std::string>{"6:4::-1"}))
         << "an empty id and keys above NumberOfItems are passed over";
+    EXPECT_EQ(Load("[June]\nNumberOfItems=3\n3=C\n1=A\n1=B\n[A]\nEventText=a\n[B]\nEventText=b\n"
+                   "[C]\nEventText=c\n"),
+              (std::vector<std::string>{"6:1:a:-1", "6:1:c:-1"}))
+        << "keys count in their number's order, and a key given twice as its first";
     for (const char *Bad : {"", "-2", "x"})
         EXPECT_TRUE(Load(std::string("[June]\nNumberOfItems=") + Bad + "\n1=A\n[A]\n").empty());
 }

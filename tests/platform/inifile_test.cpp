@@ -360,6 +360,57 @@ TEST_F(IniFileTest, ListsSectionsAndKeysInFileOrder) {
     EXPECT_FALSE(Ini.SectionExists("C"));
 }
 
+TEST_F(IniFileTest, SectionReadWholeGivesItsKeysAsReadOneByOne) {
+    WriteFile(Path, "[Other]\nk=no\n[Item]\n; note=1\nDay = 12\nText=\" padded \"\nday=99\n"
+                    "Bad=12x\nNoEquals\n[item]\nDay=7\n");
+    TIniFile Ini(Path);
+    const auto Item = Ini.ReadSection("ITEM");
+    std::vector<std::pair<std::string, std::string>> Seen;
+    for (const auto &Entry : Item.Entries())
+        Seen.emplace_back(Entry.Ident, Entry.Value);
+    EXPECT_EQ(Seen, (std::vector<std::pair<std::string, std::string>>{
+                        {"Day", "12"}, {"Text", " padded "}, {"day", "99"}, {"Bad", "12x"}}));
+    for (const char *Key : {"Day", "Text", "Bad", "Missing"}) {
+        EXPECT_EQ(Item.ReadString(Key, Default), Ini.ReadString("Item", Key, Default)) << Key;
+        EXPECT_EQ(Item.ReadInteger(Key, -1), Ini.ReadInteger("Item", Key, -1)) << Key;
+    }
+    EXPECT_TRUE(Ini.ReadSection("Missing").Entries().empty());
+    Ini.Batch([&] {
+        Ini.WriteString("Item", "Day", "13");
+        EXPECT_EQ(Ini.ReadSection("item").ReadInteger("day", -1), 13);
+    });
+}
+
+// As erasing the name and writing the keys one by one would leave it; long values are written
+// past the writer's buffer.
+TEST_F(IniFileTest, SectionWrittenWholeReplacesEveryOneOfItsName) {
+    WriteFile(Path, "[A]\na=1\n[Item]\nold=1\n[B]\nb=1\n[ITEM]\nold=2\n[C]\nc=1");
+    const std::string Long(200000, 'x');
+    TIniFile Ini(Path);
+    const platform::TIniValue Values[] = {
+        {"Day", "12"}, {" Text ", "two\nlines"}, {"Quoted", "\"q\""}, {"Long", Long}};
+    Ini.WriteSection("Item", Values);
+    const std::string Written =
+        "[A]\na=1\n[B]\nb=1\n[C]\nc=1\n[Item]\nDay=12\nText=two lines\nQuoted=\"\"q\"\"\nLong=" +
+        Long + "\n";
+    EXPECT_EQ(ReadFile(Path), Written);
+    EXPECT_EQ(Ini.ReadString("item", "quoted", Default), "\"q\"");
+    Ini.Batch([&] {
+        Ini.WriteSection("Empty", {});
+        Ini.WriteString("Item", "Day", "13");
+        Ini.WriteString("Item", "Year", "2001");
+    });
+    std::string Expected = Written;
+    Expected.replace(Expected.find("Day=12"), 6, "Day=13");
+    EXPECT_EQ(ReadFile(Path), Expected + "Year=2001\n[Empty]\n");
+
+    const std::string Before = ReadFile(Path);
+    const platform::TIniValue Refused[] = {{"a=b", "1"}};
+    ExpectRefused([&] { Ini.WriteSection("Item", Refused); });
+    ExpectRefused([&] { Ini.WriteSection("It]em", Values); });
+    EXPECT_EQ(ReadFile(Path), Before);
+}
+
 TEST_F(IniFileTest, ReadOnlyFileIsRefusedAndKeepsItsBytes) {
     const std::string Content = "[S]\r\nk=1\r\n";
     WriteFile(Path, Content);
