@@ -348,6 +348,14 @@ bool NextLine(std::string_view &Rest, std::string_view &Line) {
     return true;
 }
 
+size_t LineCount(std::string_view Text) {
+    size_t Count = 1;
+    for (size_t Pos = Text.find('\n'); Pos != std::string_view::npos;
+         Pos = Text.find('\n', Pos + 1))
+        ++Count;
+    return Count;
+}
+
 // Sections longer than this get an index of their keys; shorter ones are scanned.
 constexpr size_t IndexedSectionLines = 16;
 constexpr size_t IndexedSectionBytes = 1024;
@@ -394,6 +402,7 @@ struct Section {
     int32_t NextSameName = -1, LastSameName = -1;
     std::unique_ptr<Edits> Changed; // takes over from the lines as read
     bool Erased = false;
+    bool Shadowed = false; // a later section of a name met before, or the lines before any section
 
     std::string_view Header() const { return {Start, HeaderSize}; }
     std::string_view Body() const { return {Start + HeaderSize, BodySize}; }
@@ -422,6 +431,7 @@ public:
         FParsed = true;
         const std::string_view Text(FText.data(), FText.size());
         FSections.emplace_back().Start = Text.data();
+        FSections.back().Shadowed = true;
         if (Text.size() > UINT32_MAX) {
             Unreadable = true; // beyond what the offsets hold; never replace it by a part
             return;
@@ -455,11 +465,16 @@ public:
         FSections.back().BodySize = static_cast<uint32_t>(Text.size() - BodyStart);
     }
 
-    // Readers ask for the keys of one section in a row: the last one found is tried first.
+    // Readers ask for one section's keys in a row, or go through the sections in file order: the
+    // section found last and the one after it are tried before the index.
     Section *Find(std::string_view Name) {
         Name = Trim(Name);
-        if (FLastFound && SameName(FSections[*FLastFound].Name(), Name))
-            return &FSections[*FLastFound];
+        if (FLastFound)
+            for (const uint32_t I : {*FLastFound, *FLastFound + 1})
+                if (I < FSections.size() && IsFirstOfName(FSections[I], Name)) {
+                    FLastFound = I;
+                    return &FSections[I];
+                }
         FLastFound = FIndex.Find(Name, SectionNameOf{FSections});
         return FLastFound ? &FSections[*FLastFound] : nullptr;
     }
@@ -515,10 +530,7 @@ public:
         if (!S)
             return Entries;
         // Sized by the lines up front: a long section would otherwise be copied as it grows.
-        const std::string_view Body = S->Body();
-        Entries.reserve(S->Changed
-                            ? S->Changed->Lines.size()
-                            : static_cast<size_t>(std::count(Body.begin(), Body.end(), '\n')) + 1);
+        Entries.reserve(S->Changed ? S->Changed->Lines.size() : LineCount(S->Body()));
         ForEachLine(*S, [&Entries](std::string_view Line) {
             if (const auto Parsed = ParseKeyLine(Line))
                 Entries.push_back({std::string(Parsed->Key), std::string(Unquote(Parsed->Value))});
@@ -582,11 +594,16 @@ private:
         S.NameSize = static_cast<uint32_t>(Name.size());
         const uint32_t First = FIndex.Add(Name, Index, SectionNameOf{FSections});
         if (First != Index) {
+            S.Shadowed = true;
             Section &Head = FSections[First];
             FSections[static_cast<size_t>(Head.LastSameName < 0 ? First : Head.LastSameName)]
                 .NextSameName = static_cast<int32_t>(Index);
             Head.LastSameName = static_cast<int32_t>(Index);
         }
+    }
+
+    static bool IsFirstOfName(const Section &S, std::string_view Name) {
+        return !S.Erased && !S.Shadowed && SameName(S.Name(), Name);
     }
 
     static Edits &Detach(Section &S) {
