@@ -19,15 +19,23 @@ void Fill(TEventsList &L, int Count) {
     }
 }
 
-void BM_Load(benchmark::State &State) {
-    testutil::TempDir Dir;
+// Written by a list that is gone before the loads, as when a program opens a list file: a
+// list still held would keep the heap's top above each load, and the allocator would hand the
+// load's memory back to the system every time.
+std::string WriteList(const testutil::TempDir &Dir, int Count) {
     TEventsList Source;
-    Fill(Source, static_cast<int>(State.range(0)));
+    Fill(Source, Count);
     Source.FileName = Dir.File("bench.evt");
     Source.Save();
+    return Source.FileName;
+}
+
+void BM_Load(benchmark::State &State) {
+    testutil::TempDir Dir;
+    const std::string FileName = WriteList(Dir, static_cast<int>(State.range(0)));
     for (auto _ : State) {
         TEventsList L;
-        L.LoadFromFile(Source.FileName);
+        L.LoadFromFile(FileName);
         benchmark::DoNotOptimize(L.EventCount());
     }
 }

@@ -22,30 +22,44 @@ std::string MonthSection(int32_t Month) {
     return Name;
 }
 
-// The values of keys "1" to N of a month section, in key order. Bounded by the keys the file
-// holds, not by N, so a huge "NumberOfItems" costs nothing.
-std::vector<std::string> MonthIds(platform::TIniFile &Ini, const std::string &Section) {
-    const platform::TIniSection Keys = Ini.ReadSection(Section);
-    const int32_t N = Keys.ReadInteger(NumberOfItems, 0);
-    std::vector<std::pair<int32_t, const std::string *>> Positions;
-    for (const platform::TIniSection::TEntry &Entry : Keys.Entries()) {
-        const std::string &Key = Entry.Ident;
+// The ids of month sections, with the memory for reading them kept from month to month.
+class TMonthIds {
+public:
+    // The values of keys "1" to N of the section in key order, valid until the next call. Bounded
+    // by the keys the file holds, not by N, so a huge "NumberOfItems" costs nothing.
+    const std::vector<const std::string *> &Read(platform::TIniFile &Ini,
+                                                 const std::string &Section) {
+        Ini.ReadSection(Section, FKeys);
+        const int32_t N = FKeys.ReadInteger(NumberOfItems, 0);
+        FPositions.clear();
+        for (const platform::TIniSection::TEntry &Entry : FKeys.Entries())
+            if (const int32_t K = Position(Entry.Ident); K >= 1 && K <= N)
+                FPositions.emplace_back(K, &Entry.Value);
+        // A key given twice reads as its first.
+        const auto ByKey = [](const auto &A, const auto &B) { return A.first < B.first; };
+        if (!std::is_sorted(FPositions.begin(), FPositions.end(), ByKey))
+            std::stable_sort(FPositions.begin(), FPositions.end(), ByKey);
+        FIds.clear();
+        for (size_t I = 0; I < FPositions.size(); ++I)
+            if (I == 0 || FPositions[I].first != FPositions[I - 1].first)
+                FIds.push_back(FPositions[I].second);
+        return FIds;
+    }
+
+private:
+    platform::TIniSection FKeys;
+    std::vector<std::pair<int32_t, const std::string *>> FPositions;
+    std::vector<const std::string *> FIds;
+
+    // The number a key written as one names, or 0.
+    static int32_t Position(const std::string &Key) {
         int32_t K = 0;
         const auto [End, Error] = std::from_chars(Key.data(), Key.data() + Key.size(), K);
-        if (Error == std::errc() && End == Key.data() + Key.size() && K >= 1 && K <= N &&
-            Key.front() != '0')
-            Positions.emplace_back(K, &Entry.Value);
+        const bool Canonical = Error == std::errc() && End == Key.data() + Key.size() &&
+                               !Key.empty() && Key.front() != '0';
+        return Canonical ? K : 0;
     }
-    // A key given twice reads as its first.
-    std::stable_sort(Positions.begin(), Positions.end(),
-                     [](const auto &A, const auto &B) { return A.first < B.first; });
-    std::vector<std::string> Ids;
-    Ids.reserve(Positions.size());
-    for (size_t I = 0; I < Positions.size(); ++I)
-        if (I == 0 || Positions[I].first != Positions[I - 1].first)
-            Ids.push_back(*Positions[I].second);
-    return Ids;
-}
+};
 
 int HexDigit(char Ch) {
     if (Ch >= '0' && Ch <= '9')
@@ -135,11 +149,13 @@ void TEventsList::LoadFromFile(const std::string &Name) {
     FileName = Name;
     platform::TIniFile Ini(Name);
     Ini.Batch([&] {
+        TMonthIds Ids;
+        platform::TIniSection Keys;
         for (int32_t M = 1; M <= 12; ++M)
-            for (const std::string &Id : MonthIds(Ini, MonthSection(M))) {
-                if (Id.empty())
+            for (const std::string *Id : Ids.Read(Ini, MonthSection(M))) {
+                if (Id->empty())
                     continue;
-                const platform::TIniSection Keys = Ini.ReadSection(Id);
+                Ini.ReadSection(*Id, Keys);
                 auto *Item = new TEventItem;
                 Item->DayNumber = static_cast<uint8_t>(Keys.ReadInteger("DayNumber", 1));
                 Item->EventText = Keys.ReadString("EventText", "");
@@ -152,10 +168,11 @@ void TEventsList::LoadFromFile(const std::string &Name) {
 void TEventsList::Save() {
     platform::TIniFile Ini(FileName);
     Ini.Batch([&] {
+        TMonthIds Ids;
         for (int32_t M = 1; M <= 12; ++M) {
             const std::string Section = MonthSection(M);
-            for (const std::string &Id : MonthIds(Ini, Section))
-                Ini.EraseSection(Id);
+            for (const std::string *Id : Ids.Read(Ini, Section))
+                Ini.EraseSection(*Id);
             Ini.EraseSection(Section);
         }
         // A new id must not fall into a section that stays, or the next save would erase it.
@@ -168,13 +185,15 @@ void TEventsList::Save() {
     Modified = false;
 }
 
+// Five hexadecimal digits out of one draw of twenty bits.
 std::string TEventsList::NewId() {
     static std::mt19937 Random{std::random_device{}()};
     static constexpr char Digits[] = "0123456789ABCDEF";
-    std::uniform_int_distribution<int> Pick(0, 15);
-    std::string Id;
-    for (int I = 0; I < 5; ++I)
-        Id += Digits[Pick(Random)];
+    std::uniform_int_distribution<uint32_t> Pick(0, 0xFFFFF);
+    uint32_t Bits = Pick(Random);
+    std::string Id(5, '0');
+    for (int I = 4; I >= 0; --I, Bits >>= 4)
+        Id[static_cast<size_t>(I)] = Digits[Bits & 15];
     return Id;
 }
 

@@ -252,19 +252,12 @@ public:
 
     // The id already held under Name, or Id after adding it.
     template <class NameOf> uint32_t Add(std::string_view Name, uint32_t Id, const NameOf &Names) {
-        if (const auto Held = Find(Name, Names))
-            return *Held;
-        // Sized by the live names, so that the slots of erased ones are dropped, not doubled.
-        if ((FUsed + 1) * 2 > FSlots.size())
-            Grow(std::max<size_t>(16, std::bit_ceil((FLive + 1) * 4)));
-        const uint32_t Hash = HashName(Name);
-        size_t I = Hash & Mask();
-        while (FSlots[I].Id != Empty && FSlots[I].Id != Deleted)
-            I = (I + 1) & Mask();
-        FUsed += FSlots[I].Id == Empty;
-        ++FLive;
-        FSlots[I] = {Hash, Id};
-        return Id;
+        return Insert(Name, Id, Names, false);
+    }
+
+    // The id held under Name before, or Id when there was none; Name now gives Id.
+    template <class NameOf> uint32_t Put(std::string_view Name, uint32_t Id, const NameOf &Names) {
+        return Insert(Name, Id, Names, true);
     }
 
     // The id that was held under Name.
@@ -298,6 +291,28 @@ private:
 
     size_t Mask() const { return FSlots.size() - 1; }
 
+    // One probe: the name's slot, or else the first free one on the way.
+    template <class NameOf>
+    uint32_t Insert(std::string_view Name, uint32_t Id, const NameOf &Names, bool Replace) {
+        // Sized by the live names, so that the slots of erased ones are dropped, not doubled.
+        if ((FUsed + 1) * 2 > FSlots.size())
+            Grow(std::max<size_t>(16, std::bit_ceil((FLive + 1) * 4)));
+        const uint32_t Hash = HashName(Name);
+        std::optional<size_t> Free;
+        size_t I = Hash & Mask();
+        for (; FSlots[I].Id != Empty; I = (I + 1) & Mask()) {
+            Slot &S = FSlots[I];
+            if (S.Id == Deleted)
+                Free = Free.value_or(I);
+            else if (S.Hash == Hash && SameName(Names(S.Id), Name))
+                return Replace ? std::exchange(S.Id, Id) : S.Id;
+        }
+        FUsed += Free ? 0 : 1;
+        ++FLive;
+        FSlots[Free.value_or(I)] = {Hash, Id};
+        return Id;
+    }
+
     void Grow(size_t Size) {
         BulkVector<Slot> Old(Size);
         Old.swap(FSlots);
@@ -313,19 +328,21 @@ private:
     }
 };
 
-// Bytes of written lines, in chunks that never move, so that views into them stay valid.
+// Bytes of written lines, in chunks that never move, so that views into them stay valid. The
+// chunks double, so that a file written whole lands in a few blocks of bulk memory.
 class Arena {
 public:
     std::string_view Store(std::initializer_list<std::string_view> Parts) {
         size_t Size = 0;
         for (const std::string_view Part : Parts)
             Size += Part.size();
-        if (FChunks.empty() || FCapacity - FUsed < Size) {
-            FCapacity = std::max<size_t>(Size, 64 * 1024);
-            FChunks.push_back(std::make_unique_for_overwrite<char[]>(FCapacity));
+        if (FChunks.empty() || FChunks.back().size() - FUsed < Size) {
+            const size_t Next =
+                FChunks.empty() ? FirstChunk : std::min(FChunks.back().size() * 2, LastChunk);
+            FChunks.emplace_back(std::max(Size, Next));
             FUsed = 0;
         }
-        char *const Start = FChunks.back().get() + FUsed;
+        char *const Start = FChunks.back().data() + FUsed;
         char *Out = Start;
         for (const std::string_view Part : Parts)
             Out = std::copy(Part.begin(), Part.end(), Out);
@@ -334,8 +351,9 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<char[]>> FChunks;
-    size_t FCapacity = 0, FUsed = 0;
+    static constexpr size_t FirstChunk = 64 * 1024, LastChunk = 8 << 20;
+    std::vector<Bytes> FChunks;
+    size_t FUsed = 0;
 };
 
 // The next line of Rest with its line end, taken off Rest.
@@ -346,14 +364,6 @@ bool NextLine(std::string_view &Rest, std::string_view &Line) {
     Line = Rest.substr(0, End);
     Rest.remove_prefix(End);
     return true;
-}
-
-size_t LineCount(std::string_view Text) {
-    size_t Count = 1;
-    for (size_t Pos = Text.find('\n'); Pos != std::string_view::npos;
-         Pos = Text.find('\n', Pos + 1))
-        ++Count;
-    return Count;
 }
 
 // Sections longer than this get an index of their keys; shorter ones are scanned.
@@ -510,39 +520,26 @@ public:
 
     // Every section of that name goes, so that no older duplicate comes to light.
     void Erase(std::string_view SectionName) {
-        SectionName = Trim(SectionName);
-        const auto First = FIndex.Remove(SectionName, SectionNameOf{FSections});
-        FLastFound.reset();
-        if (!First)
-            return;
-        for (int32_t I = static_cast<int32_t>(*First); I >= 0;) {
-            Section &S = FSections[static_cast<size_t>(I)];
-            S.Erased = true;
-            S.Changed.reset();
-            I = S.NextSameName;
-        }
-        Dirty = true;
+        const auto First = FIndex.Remove(Trim(SectionName), SectionNameOf{FSections});
+        if (First)
+            EraseAllNamedAs(*First);
     }
 
-    std::vector<TIniSection::TEntry> Entries(std::string_view SectionName) {
-        std::vector<TIniSection::TEntry> Entries;
+    // Each key line of the section with its key and value as read; false when there is none.
+    template <class Visit> bool ForEachKey(std::string_view SectionName, const Visit &Each) {
         Section *S = Find(SectionName);
-        if (!S)
-            return Entries;
-        // Sized by the lines up front: a long section would otherwise be copied as it grows.
-        Entries.reserve(S->Changed ? S->Changed->Lines.size() : LineCount(S->Body()));
-        ForEachLine(*S, [&Entries](std::string_view Line) {
-            if (const auto Parsed = ParseKeyLine(Line))
-                Entries.push_back({std::string(Parsed->Key), std::string(Unquote(Parsed->Value))});
-        });
-        return Entries;
+        if (S)
+            ForEachLine(*S, [&Each](std::string_view Line) {
+                if (const auto Parsed = ParseKeyLine(Line))
+                    Each(Parsed->Key, Unquote(Parsed->Value));
+            });
+        return S != nullptr;
     }
 
     // Header and lines in one block, with no line index: a section written whole is mostly
     // only serialised again; a later write to it splits it into lines like any other.
     void WriteSection(std::string_view SectionName, std::span<const TIniValue> Values) {
         SectionName = Trim(SectionName);
-        Erase(SectionName);
         std::string Text = "[" + std::string(SectionName) + "]\n";
         const size_t HeaderSize = Text.size();
         std::string Scratch;
@@ -552,8 +549,12 @@ public:
                 .append(EncodeValue(Entry.Value, Scratch))
                 .append("\n");
         const std::string_view Stored = FAdded.Store({Text});
-        AddSection(Stored.substr(0, HeaderSize), Stored.substr(1, SectionName.size()));
-        FSections.back().BodySize = static_cast<uint32_t>(Stored.size() - HeaderSize);
+        const auto Index = static_cast<uint32_t>(FSections.size());
+        Section &S = NewSection(Stored.substr(0, HeaderSize), Stored.substr(1, SectionName.size()));
+        S.BodySize = static_cast<uint32_t>(Stored.size() - HeaderSize);
+        if (const uint32_t Held = FIndex.Put(S.Name(), Index, SectionNameOf{FSections});
+            Held != Index)
+            EraseAllNamedAs(Held);
         Dirty = true;
     }
 
@@ -585,13 +586,30 @@ private:
     std::optional<uint32_t> FLastFound;
     bool FParsed = false;
 
-    void AddSection(std::string_view Header, std::string_view Name) {
-        const auto Index = static_cast<uint32_t>(FSections.size());
+    Section &NewSection(std::string_view Header, std::string_view Name) {
         Section &S = FSections.emplace_back();
         S.Start = Header.data();
         S.HeaderSize = static_cast<uint32_t>(Header.size());
         S.NameOffset = static_cast<uint32_t>(Name.data() - Header.data());
         S.NameSize = static_cast<uint32_t>(Name.size());
+        return S;
+    }
+
+    // The section and every later one of its name.
+    void EraseAllNamedAs(uint32_t First) {
+        for (int32_t I = static_cast<int32_t>(First); I >= 0;) {
+            Section &S = FSections[static_cast<size_t>(I)];
+            S.Erased = true;
+            S.Changed.reset();
+            I = S.NextSameName;
+        }
+        FLastFound.reset();
+        Dirty = true;
+    }
+
+    void AddSection(std::string_view Header, std::string_view Name) {
+        const auto Index = static_cast<uint32_t>(FSections.size());
+        Section &S = NewSection(Header, Name);
         const uint32_t First = FIndex.Add(Name, Index, SectionNameOf{FSections});
         if (First != Index) {
             S.Shadowed = true;
@@ -899,10 +917,15 @@ struct TIniFile::Impl {
 
 namespace {
 
+// One look at each character: the names are short and many, and each scan has its cost.
+bool HoldsAny(std::string_view Text, char A, char B, char C) {
+    return std::any_of(Text.begin(), Text.end(),
+                       [=](char Ch) { return Ch == A || Ch == B || Ch == C; });
+}
+
 void CheckWritable(const std::string &FileName, std::string_view Section, std::string_view Key) {
     const std::string_view TrimmedKey = Trim(Key);
-    if (HasLineBreak(Section) || Section.find(']') != std::string_view::npos || HasLineBreak(Key) ||
-        Key.find('=') != std::string_view::npos ||
+    if (HoldsAny(Section, '\r', '\n', ']') || HoldsAny(Key, '\r', '\n', '=') ||
         (!TrimmedKey.empty() && (TrimmedKey.front() == '[' || TrimmedKey.front() == ';')))
         throw EIniFileError("Unable to write to " + FileName);
 }
@@ -911,10 +934,19 @@ void CheckWritable(const std::string &FileName, std::string_view Section, std::s
 
 const std::string *TIniSection::Find(std::string_view Ident) const {
     Ident = Trim(Ident);
-    for (const TEntry &Entry : FEntries)
+    for (const TEntry &Entry : Entries())
         if (SameName(Entry.Ident, Ident))
             return &Entry.Value;
     return nullptr;
+}
+
+// Strings of entries used before keep their buffers.
+void TIniSection::Add(std::string_view Ident, std::string_view Value) {
+    if (FCount == FEntries.size())
+        FEntries.emplace_back();
+    FEntries[FCount].Ident.assign(Ident);
+    FEntries[FCount].Value.assign(Value);
+    ++FCount;
 }
 
 std::string TIniSection::ReadString(std::string_view Ident, std::string_view Default) const {
@@ -960,13 +992,16 @@ std::vector<std::string> TIniFile::ReadSections() {
 
 std::vector<std::string> TIniFile::ReadSectionKeys(std::string_view Section) {
     std::vector<std::string> Names;
-    for (TIniSection::TEntry &Entry : FImpl->Fresh(FFileName).Entries(Section))
-        Names.push_back(std::move(Entry.Ident));
+    FImpl->Fresh(FFileName).ForEachKey(
+        Section, [&Names](std::string_view Key, std::string_view) { Names.emplace_back(Key); });
     return Names;
 }
 
-TIniSection TIniFile::ReadSection(std::string_view Section) {
-    return TIniSection(FImpl->Fresh(FFileName).Entries(Section));
+void TIniFile::ReadSection(std::string_view Section, TIniSection &Values) {
+    Values.FCount = 0;
+    FImpl->Fresh(FFileName).ForEachKey(
+        Section,
+        [&Values](std::string_view Key, std::string_view Value) { Values.Add(Key, Value); });
 }
 
 void TIniFile::WriteString(std::string_view Section, std::string_view Ident,

@@ -24,24 +24,26 @@ struct TIniValue {
 };
 
 // One section's keys with their values, taken in one pass, for readers that go through it all.
+// Reading into the same object again reuses its memory.
 class TIniSection {
 public:
     struct TEntry {
         std::string Ident, Value; // the value as TIniFile::ReadString gives it
     };
 
-    explicit TIniSection(std::vector<TEntry> Entries) : FEntries(std::move(Entries)) {}
-
     // In file order, repeated keys included.
-    const std::vector<TEntry> &Entries() const { return FEntries; }
+    std::span<const TEntry> Entries() const { return {FEntries.data(), FCount}; }
     // The first of the key, as TIniFile reads it.
     std::string ReadString(std::string_view Ident, std::string_view Default) const;
     int32_t ReadInteger(std::string_view Ident, int32_t Default) const;
 
 private:
-    std::vector<TEntry> FEntries;
+    friend class TIniFile;
+    std::vector<TEntry> FEntries; // the first FCount hold the section
+    size_t FCount = 0;
 
     const std::string *Find(std::string_view Ident) const;
+    void Add(std::string_view Ident, std::string_view Value);
 };
 
 class TIniFile {
@@ -63,7 +65,7 @@ public:
     // Key names of the section (the first of that name) in file order.
     std::vector<std::string> ReadSectionKeys(std::string_view Section);
     // The section (the first of that name) with all its keys; empty when there is none.
-    TIniSection ReadSection(std::string_view Section);
+    void ReadSection(std::string_view Section, TIniSection &Values);
 
     void WriteString(std::string_view Section, std::string_view Ident, std::string_view Value);
     void WriteInteger(std::string_view Section, std::string_view Ident, int32_t Value);

@@ -364,7 +364,8 @@ TEST_F(IniFileTest, SectionReadWholeGivesItsKeysAsReadOneByOne) {
     WriteFile(Path, "[Other]\nk=no\n[Item]\n; note=1\nDay = 12\nText=\" padded \"\nday=99\n"
                     "Bad=12x\nNoEquals\n[item]\nDay=7\n");
     TIniFile Ini(Path);
-    const auto Item = Ini.ReadSection("ITEM");
+    platform::TIniSection Item;
+    Ini.ReadSection("ITEM", Item);
     std::vector<std::pair<std::string, std::string>> Seen;
     for (const auto &Entry : Item.Entries())
         Seen.emplace_back(Entry.Ident, Entry.Value);
@@ -374,10 +375,16 @@ TEST_F(IniFileTest, SectionReadWholeGivesItsKeysAsReadOneByOne) {
         EXPECT_EQ(Item.ReadString(Key, Default), Ini.ReadString("Item", Key, Default)) << Key;
         EXPECT_EQ(Item.ReadInteger(Key, -1), Ini.ReadInteger("Item", Key, -1)) << Key;
     }
-    EXPECT_TRUE(Ini.ReadSection("Missing").Entries().empty());
+    // Read again into the same object: nothing of the section before shows through.
+    Ini.ReadSection("Other", Item);
+    EXPECT_EQ(Item.Entries().size(), 1u);
+    EXPECT_EQ(Item.ReadString("Day", Default), Default);
+    Ini.ReadSection("Missing", Item);
+    EXPECT_TRUE(Item.Entries().empty());
     Ini.Batch([&] {
         Ini.WriteString("Item", "Day", "13");
-        EXPECT_EQ(Ini.ReadSection("item").ReadInteger("day", -1), 13);
+        Ini.ReadSection("item", Item);
+        EXPECT_EQ(Item.ReadInteger("day", -1), 13);
     });
 }
 
