@@ -5,26 +5,17 @@
 #include <string>
 
 #include "core/evntlist.h"
+#include "generatedlist.h"
 #include "testutil.h"
 
 namespace {
-
-void Fill(TEventsList &L, int Count) {
-    for (int I = 0; I < Count; ++I) {
-        auto *Item = new TEventItem;
-        Item->DayNumber = static_cast<uint8_t>(1 + I % 28);
-        Item->EventText = "Anniversary number " + std::to_string(I);
-        Item->OrigYear = 1900 + I % 120;
-        L.Months[1 + I % 12]->AddSorted(Item);
-    }
-}
 
 // Written by a list that is gone before the loads, as when a program opens a list file: a
 // list still held would keep the heap's top above each load, and the allocator would hand the
 // load's memory back to the system every time.
 std::string WriteList(const testutil::TempDir &Dir, int Count) {
     TEventsList Source;
-    Fill(Source, Count);
+    FillGenerated(Source, Count);
     Source.FileName = Dir.File("bench.evt");
     Source.Save();
     return Source.FileName;
@@ -44,7 +35,7 @@ BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 void BM_Save(benchmark::State &State) {
     testutil::TempDir Dir;
     TEventsList L;
-    Fill(L, static_cast<int>(State.range(0)));
+    FillGenerated(L, static_cast<int>(State.range(0)));
     L.FileName = Dir.File("bench.evt");
     L.Save();
     for (auto _ : State)
@@ -54,7 +45,7 @@ BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 
 void BM_FindNext(benchmark::State &State) {
     TEventsList L;
-    Fill(L, 10000);
+    FillGenerated(L, 10000);
     using namespace std::chrono;
     const TDateTime Late = local_days{2026y / 12 / 30};
     for (auto _ : State)

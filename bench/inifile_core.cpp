@@ -6,25 +6,9 @@
 #include <string>
 
 #include "platform/inifile.h"
+#include "testutil.h"
 
 namespace {
-
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string Template =
-            (std::filesystem::temp_directory_path() / "tolbrane-bench-XXXXXX").string();
-        FPath = ::mkdtemp(Template.data());
-    }
-    ~BenchFolder() {
-        std::error_code Ignored;
-        std::filesystem::remove_all(FPath, Ignored);
-    }
-    std::string File(const std::string &Name) const { return (FPath / Name).string(); }
-
-private:
-    std::filesystem::path FPath;
-};
 
 std::string SectionName(int I) {
     return "S" + std::to_string(I);
@@ -32,7 +16,7 @@ std::string SectionName(int I) {
 
 // Shaped like a list file: one section per anniversary with three keys, and month sections
 // naming them.
-std::string GenerateFile(const BenchFolder &Folder, int Sections) {
+std::string GenerateFile(const testutil::TempDir &Folder, int Sections) {
     const std::string Path = Folder.File("list" + std::to_string(Sections) + ".ini");
     std::ofstream Out(Path, std::ios::binary);
     for (int M = 0; M < 12; ++M) {
@@ -61,7 +45,7 @@ void ReadEverything(platform::TIniFile &Ini, int Sections) {
 }
 
 void BM_IniReadAllKeysInBatch(benchmark::State &State) {
-    const BenchFolder Folder;
+    const testutil::TempDir Folder;
     const int Sections = static_cast<int>(State.range(0));
     const std::string Path = GenerateFile(Folder, Sections);
     for (auto _ : State) {
@@ -72,7 +56,7 @@ void BM_IniReadAllKeysInBatch(benchmark::State &State) {
 BENCHMARK(BM_IniReadAllKeysInBatch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_IniReadAllKeysWithoutBatch(benchmark::State &State) {
-    const BenchFolder Folder;
+    const testutil::TempDir Folder;
     const int Sections = static_cast<int>(State.range(0));
     const std::string Path = GenerateFile(Folder, Sections);
     for (auto _ : State) {
@@ -85,7 +69,7 @@ BENCHMARK(BM_IniReadAllKeysWithoutBatch)->Arg(10000)->Unit(benchmark::kMilliseco
 // A save's pattern: erase every section, then write four keys per section, replacing the
 // file once.
 void BM_IniBatchOf40000Writes(benchmark::State &State) {
-    const BenchFolder Folder;
+    const testutil::TempDir Folder;
     constexpr int Sections = 10000;
     const std::string Path = GenerateFile(Folder, Sections);
     for (auto _ : State) {

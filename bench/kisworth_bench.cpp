@@ -12,6 +12,8 @@
 #include <string>
 
 #include "core/evntlist.h"
+#include "generatedlist.h"
+#include "testutil.h"
 
 extern char **environ;
 
@@ -23,39 +25,20 @@ namespace fs = std::filesystem;
 class TProgramFolder {
 public:
     explicit TProgramFolder(int32_t Anniversaries) {
-        std::string Template = (fs::temp_directory_path() / "kisworth-bench-XXXXXX").string();
-        Folder = ::mkdtemp(Template.data());
-        fs::copy_file(fs::path(BUILD_BIN_DIR) / "Kisworth", Folder / "Kisworth");
-        WriteList(Anniversaries);
+        fs::copy_file(fs::path(BUILD_BIN_DIR) / "Kisworth", Folder.Path() / "Kisworth");
+        TEventsList List;
+        FillGenerated(List, Anniversaries);
+        List.FileName = Folder.File("list.evt");
+        List.Save();
         // A negative limit is never reached, so the run ends without a window.
-        std::ofstream(Folder / "TOLBRANE.INI")
-            << "[Kisworth]\nShowOnStartup=1\nUseFile=" << (Folder / "list.evt").string()
-            << "\nDaysPrior=-1\n";
+        std::ofstream(Folder.Path() / "TOLBRANE.INI")
+            << "[Kisworth]\nShowOnStartup=1\nUseFile=" << List.FileName << "\nDaysPrior=-1\n";
     }
-    ~TProgramFolder() {
-        std::error_code Ignored;
-        fs::remove_all(Folder, Ignored);
-    }
-    TProgramFolder(const TProgramFolder &) = delete;
-    TProgramFolder &operator=(const TProgramFolder &) = delete;
 
-    std::string Program() const { return (Folder / "Kisworth").string(); }
+    std::string Program() const { return Folder.File("Kisworth"); }
 
 private:
-    void WriteList(int32_t Anniversaries) {
-        TEventsList List;
-        for (int32_t I = 0; I < Anniversaries; ++I) {
-            auto *Item = new TEventItem;
-            Item->DayNumber = static_cast<uint8_t>(I % 28 + 1);
-            Item->EventText = "Anniversary number " + std::to_string(I);
-            Item->OrigYear = 1900 + I % 120;
-            List.Months[I % 12 + 1]->AddSorted(Item);
-        }
-        List.FileName = (Folder / "list.evt").string();
-        List.Save();
-    }
-
-    fs::path Folder;
+    testutil::TempDir Folder;
 };
 
 // Milliseconds from start to exit, or nothing when the program did not end cleanly.

@@ -153,7 +153,7 @@ TEST_F(MainFilesTest, NoThenACancelledOpenOrARejectedDropKeepsTheChangedList) {
 
 TEST_F(MainFilesTest, OpenTakesListFilesInAnyLetterCaseAndRefusesOthers) {
     const std::string Small = Dir.File("small.evt");
-    WriteList(Small, {{6, 4, "From small"}});
+    testutil::WriteListFile(Small, {{6, 4, "From small"}});
     Main->lstEvents->SetItemIndex(0);
     ui::testing::QueueFileAnswer(QString::fromStdString(Small));
     Main->mnuFOpen->trigger();
@@ -223,7 +223,7 @@ TEST_F(MainFilesTest, ADropOpensOnlyTheFirstFileTakenWhole) {
         Deep /= std::string(40, 'd');
     std::filesystem::create_directories(Deep);
     const std::string Long = (Deep / "Dropped.EVT").string();
-    WriteList(Long, {{6, 7, "Dropped"}});
+    testutil::WriteListFile(Long, {{6, 7, "Dropped"}});
     ui::testing::QueueAnswer(ui::mrOk);
     Drop({QString::fromStdString(Long), QString::fromStdString(Dir.File("second.EVT"))});
     ExpectMessage(0,
@@ -294,12 +294,12 @@ TEST_F(MainFilesTest, TheRealSaveDialogListsAllFilesAndRefusesAMissingFolder) {
         auto *Dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(Dialog, nullptr);
         QTimer::singleShot(5000, Dialog, &QDialog::reject);
-        QTest::qWaitFor([&] { return !Listed(Dialog).isEmpty(); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Listed(Dialog).isEmpty(); }));
         DataFiles = Listed(Dialog).join(',');
         auto *Types = Dialog->findChild<QComboBox *>("fileTypeCombo");
         Types->setFocus();
         QTest::keyClick(Types, Qt::Key_Down);
-        QTest::qWaitFor([&] { return Listed(Dialog).size() > 3; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Listed(Dialog).size() > 3; }));
         AllFiles = Listed(Dialog).join(',');
         Refusal = TypeAndAccept(Dialog, QStringLiteral("missing/list.EVT"));
         StayedOpen = Dialog->isVisible();

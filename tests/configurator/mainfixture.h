@@ -16,6 +16,7 @@
 #include <optional>
 #include <unistd.h>
 
+#include "anniversaries.h"
 #include "configurator/aeevent.h"
 #include "configurator/main.h"
 #include "core/dateutil.h"
@@ -33,12 +34,7 @@
 #include "ui/radiogroup.h"
 #include "ui/spinedit.h"
 
-struct TItemSpec {
-    int Month;
-    int Day;
-    std::string Text;
-    int32_t OrigYear = -1;
-};
+using testutil::TAnniversary;
 
 class MainFixture : public ::testing::Test {
 protected:
@@ -91,22 +87,11 @@ protected:
         return platform::TIniFile(SettingsFile()).ReadString(Section, Key, "<missing>");
     }
 
-    static void WriteList(const std::string &FileName, const std::vector<TItemSpec> &Items) {
-        TEventsList List;
-        for (const TItemSpec &Spec : Items) {
-            auto *Item = new TEventItem;
-            Item->DayNumber = static_cast<uint8_t>(Spec.Day);
-            Item->EventText = Spec.Text;
-            Item->OrigYear = Spec.OrigYear;
-            List.Months[Spec.Month]->AddSorted(Item);
-        }
-        List.FileName = FileName;
-        List.Save();
-    }
     // A list file in the test's folder, remembered as the last used one.
-    std::string LastUsedList(const std::vector<TItemSpec> &Items, const char *Name = "last.EVT") {
+    std::string LastUsedList(const std::vector<TAnniversary> &Items,
+                             const char *Name = "last.EVT") {
         const std::string File = Dir.File(Name);
-        WriteList(File, Items);
+        testutil::WriteListFile(File, Items);
         WriteSetting("Startup", "LoadFile", File);
         return File;
     }

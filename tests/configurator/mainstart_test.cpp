@@ -66,7 +66,7 @@ TEST_F(MainStartTest, ALastUsedFileThatIsGoneGivesAnUntitledList) {
 }
 
 TEST_F(MainStartTest, TheCommandLineNamesTheListOrFallsBackToTheLastOne) {
-    WriteList(Dir.File("list.evt"), {{6, 1, "From the command line"}});
+    testutil::WriteListFile(Dir.File("list.evt"), {{6, 1, "From the command line"}});
     testutil::WriteFile(Dir.File("notes.txt"), "");
     const std::string Absolute = Dir.File("list.evt");
     std::string AbsoluteUpper = Absolute;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+#include "anniversaries.h"
 #include "configurator/main.h"
 #include "configurator/startup.h"
 #include "core/dateutil.h"
@@ -29,11 +30,7 @@
 #include "ui/msgdlg.h"
 #include "ui/radiogroup.h"
 
-struct TAnniversary {
-    int Month;
-    int Day;
-    std::string Text;
-};
+using testutil::TAnniversary;
 
 class ProgramFixture : public ::testing::Test {
 protected:
@@ -70,17 +67,8 @@ protected:
     }
 
     std::string WriteList(const std::vector<TAnniversary> &Items, const std::string &Name) {
-        TEventsList List;
-        for (const TAnniversary &Spec : Items) {
-            auto *Item = new TEventItem;
-            Item->DayNumber = static_cast<uint8_t>(Spec.Day);
-            Item->EventText = Spec.Text;
-            Item->OrigYear = -1;
-            List.Months[Spec.Month]->AddSorted(Item);
-        }
-        List.FileName = Dir.File(Name);
-        List.Save();
-        return List.FileName;
+        testutil::WriteListFile(Dir.File(Name), Items);
+        return Dir.File(Name);
     }
 
     void CreateForms(const QStringList &Arguments = {}) { Forms.emplace(Arguments); }

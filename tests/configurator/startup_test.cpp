@@ -198,8 +198,9 @@ TEST_P(StartUpRunTest, FormsSplashLoopAndShutDownInTheirOrder) {
     const uint32_t Held = *Recorder.SplashHidden - StartTick;
     EXPECT_GE(Held, SplashHoldTicks);
     EXPECT_LT(Held, SplashHoldTicks + 1000);
-    if (AcrossTheWrap)
+    if (AcrossTheWrap) {
         EXPECT_LT(*Recorder.SplashHidden, StartTick) << "the counter wrapped during the hold";
+    }
     EXPECT_TRUE(Recorder.MainShown);
     EXPECT_FALSE(Recorder.SplashVisibleAtMainShow) << "hidden before the main window shows";
     ASSERT_NE(frmSplash, nullptr) << "the splash window stays allocated";

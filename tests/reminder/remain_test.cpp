@@ -55,7 +55,7 @@ protected:
     QStringList Show(TDateTime Today, const std::vector<TAnniversary> &Items, int Prior = 0,
                      int Next = 0, int32_t CloseInterval = -1) {
         Dateutil::SetNowForTest(Today);
-        remindertest::Fill(*EventsList, Items);
+        testutil::AddAnniversaries(*EventsList, Items);
         Settings(Prior, Next);
         Form = std::make_unique<TfrmMain>();
         Form->FCloseInterval = CloseInterval;
