@@ -1,25 +1,46 @@
 #include "ui/edit.h"
 
 #include <QValidator>
+#include <algorithm>
 
 namespace ui {
 
-// Refuses a change that makes the text longer than the limit, so a longer text set from code
-// can still be shortened.
+// A change may not make the text longer than the limit, or than a longer text set from code,
+// so that such a text can still be shortened. What is typed or pasted beyond it is cut off.
 class TLengthValidator : public QValidator {
 public:
     explicit TLengthValidator(TEdit *Edit) : QValidator(Edit), FEdit(Edit) {}
 
-    State validate(QString &Input, int &) const override {
+    // Pos is the cursor after the change: the inserted run ends there, and what follows it is
+    // the old text's end.
+    State validate(QString &Input, int &Pos) const override {
+        const QString &Before = FEdit->FAccepted;
+        const int Limit = std::max(FEdit->FMaxLength, CharacterCount(Before));
         const int Length = CharacterCount(Input);
-        if (FEdit->FMaxLength <= 0 || Length <= FEdit->FMaxLength ||
-            Length <= CharacterCount(FEdit->FAccepted))
+        if (FEdit->FMaxLength <= 0 || Length <= Limit)
             return Acceptable;
-        return Invalid;
+        const int Tail = static_cast<int>(Input.size()) - Pos;
+        int Start = 0;
+        while (Start < Pos && Start < Before.size() - Tail && Input[Start] == Before[Start])
+            ++Start;
+        const QString Inserted = Input.mid(Start, Pos - Start);
+        const QString Kept = FirstCharacters(Inserted, CharacterCount(Inserted) - (Length - Limit));
+        if (Kept.isEmpty())
+            return Invalid;
+        Input = Input.left(Start) + Kept + Input.right(Tail);
+        Pos = Start + static_cast<int>(Kept.size());
+        return Acceptable;
     }
 
 private:
     TEdit *FEdit;
+
+    static QString FirstCharacters(const QString &Text, int Count) {
+        int End = 0;
+        for (int Taken = 0; Taken < Count && End < Text.size(); ++Taken)
+            End += Text[End].isHighSurrogate() && End + 1 < Text.size() ? 2 : 1;
+        return Text.left(End);
+    }
 };
 
 TEdit::TEdit(QWidget *Parent) : QLineEdit(Parent) {

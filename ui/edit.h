@@ -11,8 +11,8 @@ class TEdit : public QLineEdit {
 public:
     explicit TEdit(QWidget *Parent);
 
-    // At most Length characters can be typed or pasted; a longer text set from code is held
-    // whole and can be shortened. 0: no limit.
+    // At most Length characters can be typed or pasted, a paste being cut to the room left; a
+    // longer text set from code is held whole and can be shortened. 0: no limit.
     void SetMaxLength(int Length);
     int MaxLength() const { return FMaxLength; }
     // Sets the text from code, held whole whatever its length.

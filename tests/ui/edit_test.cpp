@@ -1,3 +1,5 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -26,6 +28,35 @@ TEST(Edit, TheLimitCountsCharactersAndBindsTypingOnly) {
     EXPECT_EQ(Edit.text(), "a text of eighteen");
     QTest::keyClick(&Edit, Qt::Key_Backspace);
     EXPECT_EQ(Edit.text(), "a text of eightee");
+}
+
+// As much of the pasted text as there is room for goes in at the cursor.
+TEST(Edit, APasteBeyondTheLimitIsCutToTheRoomLeft) {
+    QWidget Window;
+    ui::TEdit Edit(&Window);
+    Edit.SetMaxLength(6);
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    Edit.setFocus();
+    const QString Cake = QString::fromUtf16(u"\U0001F382");
+    const struct {
+        QString Before, Clipboard;
+        int Cursor, SelectionEnd;
+        QString After;
+    } Cases[] = {
+        {"ab", "123456789", 1, 1, "a1234b"},
+        {"xab", "abab", 1, 1, "xabaab"},
+        {"abcdef", "123", 2, 4, "ab12ef"},
+        {"ab", Cake.repeated(6), 2, 2, "ab" + Cake.repeated(4)},
+        {"abcdef", "z", 6, 6, "abcdef"},
+    };
+    for (const auto &Case : Cases) {
+        Edit.SetText(Case.Before);
+        Edit.setSelection(Case.Cursor, Case.SelectionEnd - Case.Cursor);
+        QGuiApplication::clipboard()->setText(Case.Clipboard);
+        QTest::keySequence(&Edit, QKeySequence::Paste);
+        EXPECT_EQ(Edit.text(), Case.After) << Case.Before.toStdString();
+    }
 }
 
 } // namespace
