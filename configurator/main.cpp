@@ -84,6 +84,9 @@ void TfrmMain::CreateControls() {
     btnDelete = new QPushButton(QStringLiteral("&Delete..."), GroupBox1);
     btnDelete->setGeometry(408, 85, 81, 21);
     // The tab order is the order of creation: rgpMonth, lstEvents, btnAdd, btnEdit, btnDelete.
+    // Enter presses the focused button, as Space does.
+    for (QPushButton *Button : {btnAdd, btnEdit, btnDelete})
+        Button->setAutoDefault(true);
 
     OpenDialog1.DefaultExt = QStringLiteral("EVT");
     OpenDialog1.Filter = QStringLiteral("Tolbrane Data File|*.EVT");

@@ -256,6 +256,22 @@ TEST_F(MainWindowTest, DeleteAsksAndSelectsTheRowThatTakesItsPlace) {
     EXPECT_FALSE(Main->mnuEEdit->isEnabled());
 }
 
+TEST_F(MainWindowTest, EnterAndSpacePressTheFocusedButton) {
+    LastUsedList({{6, 1, "One"}});
+    Create();
+    Show();
+    ClickRow(0);
+    for (const Qt::Key Key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        ui::testing::Reset();
+        ui::testing::QueueAnswer(ui::mrNo);
+        Main->btnDelete->setFocus();
+        QTest::keyClick(Main->btnDelete, Key);
+        ASSERT_EQ(Messages().size(), 1u) << Key;
+        EXPECT_EQ(Messages()[0].Title, "Confirm");
+    }
+    EXPECT_EQ(Lines(), QStringList({"1 - One  "}));
+}
+
 TEST_F(MainWindowTest, StartOnCurrentMonthToggles) {
     Create();
     EXPECT_TRUE(Main->mnuOStartonCurrentMonth->isChecked());
