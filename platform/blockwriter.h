@@ -1,0 +1,58 @@
+// Buffered writing of a file's lines through a descriptor.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "platform/descriptor.h"
+
+namespace platform::detail {
+
+// Gathers the many short pieces of a file into large writes.
+class BlockWriter {
+public:
+    explicit BlockWriter(int Fd) : FFd(Fd) {}
+
+    // Only a file's last line can lack its line end; it gets one when more follows.
+    void PutLines(std::string_view Text) {
+        if (Text.empty())
+            return;
+        if (FLast != '\n' && FLast != '\0')
+            Put("\n");
+        Put(Text);
+        FLast = Text.back();
+    }
+
+    bool Finish() {
+        Flush();
+        return FGood;
+    }
+
+private:
+    static constexpr size_t Capacity = 64 * 1024;
+    int FFd;
+    std::unique_ptr<char[]> FBuffer = std::make_unique_for_overwrite<char[]>(Capacity);
+    size_t FUsed = 0;
+    char FLast = '\0';
+    bool FGood = true;
+
+    void Put(std::string_view Text) {
+        if (FUsed + Text.size() > Capacity)
+            Flush();
+        if (Text.size() >= Capacity) {
+            FGood = FGood && WriteAll(FFd, Text);
+            return;
+        }
+        std::copy(Text.begin(), Text.end(), FBuffer.get() + FUsed);
+        FUsed += Text.size();
+    }
+
+    void Flush() {
+        FGood = FGood && WriteAll(FFd, {FBuffer.get(), FUsed});
+        FUsed = 0;
+    }
+};
+
+} // namespace platform::detail
