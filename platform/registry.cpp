@@ -4,10 +4,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
+
+#include "platform/descriptor.h"
+#include "platform/replacefile.h"
 
 namespace platform {
 
@@ -128,39 +129,6 @@ std::string ExecWord(std::string_view Path) {
     return EscapeString(Word + '"');
 }
 
-bool WriteAll(int Fd, std::string_view Data) {
-    while (!Data.empty()) {
-        const ssize_t Written = ::write(Fd, Data.data(), Data.size());
-        if (Written < 0 && errno == EINTR)
-            continue;
-        if (Written <= 0)
-            return false;
-        Data.remove_prefix(static_cast<size_t>(Written));
-    }
-    return true;
-}
-
-// Writes a temporary file beside Target and renames it over Target, so that the desktop sees
-// the old entry or the new one, never a part.
-bool ReplaceFile(const std::string &Folder, const std::string &Target, std::string_view Content) {
-    std::random_device Random;
-    for (int Attempt = 0; Attempt < 100; ++Attempt) {
-        const std::string Temp = Folder + "/." + Target + "." + std::to_string(Random());
-        const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (Fd < 0 && errno == EEXIST)
-            continue;
-        if (Fd < 0)
-            return false;
-        const bool Written = WriteAll(Fd, Content) && ::fsync(Fd) == 0;
-        const bool Closed = ::close(Fd) == 0;
-        if (Written && Closed && ::rename(Temp.c_str(), (Folder + "/" + Target).c_str()) == 0)
-            return true;
-        ::unlink(Temp.c_str());
-        return false;
-    }
-    return false;
-}
-
 } // namespace
 
 TRegistry::~TRegistry() {
@@ -198,7 +166,9 @@ void TRegistry::WriteString(std::string_view Name, std::string_view Data) {
     std::filesystem::create_directories(FFolder, Error);
     const std::string Content = "[Desktop Entry]\nType=Application\nName=" + EscapeString(Name) +
                                 "\nExec=" + ExecWord(Data) + "\nX-GNOME-Autostart-enabled=true\n";
-    if (Error || !ReplaceFile(FFolder, FileName, Content))
+    // Replaced whole, so that the desktop finds the old entry or the new one, never a part.
+    const auto Write = [&Content](int Fd) { return detail::WriteAll(Fd, Content); };
+    if (Error || !detail::ReplaceFile(FFolder + "/" + FileName, Write))
         throw Refused;
     FChanged = true;
 }
