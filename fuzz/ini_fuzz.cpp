@@ -103,6 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     const std::vector<std::string> Sections = Ini.ReadSections();
     for (const std::string &Section : Sections)
         Ini.ReadSectionKeys(Section);
+    // A section read whole answers as the key-by-key reads did, also into a reused object.
+    platform::TIniSection Whole;
+    for (const auto &[Section, Key] : Pairs) {
+        Ini.ReadSection(Section, Whole);
+        Check(Whole.ReadString(Key, "\x01") == Before[{Section, Key}]);
+    }
 
     // The input's first bytes choose what to erase and write, so every section gets its turn.
     const size_t Pick = Size == 0 ? 0 : Data[0];
@@ -125,23 +131,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
         if (CanWrite)
             Ini.WriteString(Target, Key, Value);
         Ini.WriteInteger("Fuzz", "n", static_cast<int32_t>(Size));
+        const platform::TIniValue Whole[] = {{"a", Value}, {"b", "2"}};
+        Ini.WriteSection("FuzzWhole", Whole);
     });
 
     // A fresh object reads from disk; both must agree with what was written and kept.
     platform::TIniFile Again(Path);
     Check(Again.ReadInteger("fuzz", "N", -1) == static_cast<int32_t>(Size));
+    Check(Again.ReadInteger("FuzzWhole", "b", -1) == 2);
     const std::string Expected = Landed(Value);
     const bool EdgeBlanks =
         !Expected.empty() && (Expected.front() == ' ' || Expected.front() == '\t' ||
                               Expected.back() == ' ' || Expected.back() == '\t');
-    if (CanWrite && !EdgeBlanks && !(Canonical(Target) == "fuzz" && Canonical(Key) == "n"))
+    if (CanWrite && !EdgeBlanks && !(Canonical(Target) == "fuzz" && Canonical(Key) == "n") &&
+        Canonical(Target) != "fuzzwhole")
         Check(Again.ReadString(Target, Key, "") == Expected);
     for (const auto &[Name, Old] : Before) {
         const auto &[Section, Key2] = Name;
         const std::string Now = Again.ReadString(Section, Key2, "\x01");
         Check(Now == Ini.ReadString(Section, Key2, "\x01"));
         const std::string Which = Canonical(Section);
-        if (Which != Canonical(Erased) && Which != Canonical(Target) && Which != "fuzz")
+        if (Which != Canonical(Erased) && Which != Canonical(Target) && Which != "fuzz" &&
+            Which != "fuzzwhole")
             Check(Now == Old);
     }
     return 0;

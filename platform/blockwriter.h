@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/descriptor.h"
@@ -19,7 +20,7 @@ public:
     void PutLines(std::string_view Text) {
         if (Text.empty())
             return;
-        if (FLast != '\n' && FLast != '\0')
+        if (FLast && *FLast != '\n')
             Put("\n");
         Put(Text);
         FLast = Text.back();
@@ -35,7 +36,8 @@ private:
     int FFd;
     std::unique_ptr<char[]> FBuffer = std::make_unique_for_overwrite<char[]>(Capacity);
     size_t FUsed = 0;
-    char FLast = '\0';
+    std::optional<char> FLast; // none before the first line; a line may end in any byte
+
     bool FGood = true;
 
     void Put(std::string_view Text) {

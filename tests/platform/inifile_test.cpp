@@ -232,6 +232,18 @@ TEST_F(IniFileTest, CarriageReturnAtEndOfFileStaysALineEnd) {
     EXPECT_EQ(Ini.ReadString("A", "k", Default), "3");
 }
 
+// Found by the fuzzer: a last line ending in a NUL byte lost its line end to what followed.
+TEST_F(IniFileTest, ALastLineEndingInAnyByteGetsItsLineEnd) {
+    for (const std::string &Last :
+         {std::string("k=\0", 3), std::string("\0", 1), std::string("k=1\x7f")}) {
+        WriteFile(Path, "[A]\n" + Last);
+        TIniFile Ini(Path);
+        Ini.WriteString("B", "k", "2");
+        EXPECT_EQ(ReadFile(Path), "[A]\n" + Last + "\n[B]\nk=2\n");
+        EXPECT_EQ(TIniFile(Path).ReadString("B", "k", Default), "2");
+    }
+}
+
 TEST_F(IniFileTest, WriteChangesTheFirstOfDuplicates) {
     WriteFile(Path, "[S]\nk=1\nK=2\n[s]\nk=3\n");
     TIniFile Ini(Path);
