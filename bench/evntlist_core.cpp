@@ -1,7 +1,10 @@
-// Loading and saving generated anniversaries lists, and the reminder's next-anniversary query.
+// Loading and saving generated anniversaries lists, how that grows with the list, and the
+// reminder's next-anniversary query.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/evntlist.h"
@@ -16,7 +19,7 @@ namespace {
 std::string WriteList(const testutil::TempDir &Dir, int Count) {
     TEventsList Source;
     FillGenerated(Source, Count);
-    Source.FileName = Dir.File("bench.evt");
+    Source.FileName = Dir.File("bench" + std::to_string(Count) + ".evt");
     Source.Save();
     return Source.FileName;
 }
@@ -42,6 +45,62 @@ void BM_Save(benchmark::State &State) {
         L.Save();
 }
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+double Milliseconds(const std::function<void()> &Work) {
+    const auto Start = std::chrono::steady_clock::now();
+    Work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start)
+        .count();
+}
+
+// A list ten times as long against the one of its argument, in turns, so that a machine whose
+// speed drifts meanwhile weighs on both alike; the iteration time is the pair's.
+void ReportGrowth(benchmark::State &State, const std::function<double()> &Short,
+                  const std::function<double()> &Long) {
+    double ShortTotal = 0, LongTotal = 0;
+    for (auto _ : State) {
+        const double ShortRun = Short(), LongRun = Long();
+        ShortTotal += ShortRun;
+        LongTotal += LongRun;
+        State.SetIterationTime((ShortRun + LongRun) / 1000);
+    }
+    const auto Runs = static_cast<double>(State.iterations());
+    State.counters["short_ms"] = ShortTotal / Runs;
+    State.counters["long_ms"] = LongTotal / Runs;
+    State.counters["ratio"] = LongTotal / ShortTotal;
+}
+
+void BM_LoadGrowth(benchmark::State &State) {
+    testutil::TempDir Dir;
+    const auto Count = static_cast<int>(State.range(0));
+    const std::string Short = WriteList(Dir, Count), Long = WriteList(Dir, Count * 10);
+    const auto Load = [](const std::string &FileName) {
+        return Milliseconds([&] {
+            TEventsList L;
+            L.LoadFromFile(FileName);
+            benchmark::DoNotOptimize(L.EventCount());
+        });
+    };
+    ReportGrowth(
+        State, [&] { return Load(Short); }, [&] { return Load(Long); });
+}
+BENCHMARK(BM_LoadGrowth)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_SaveGrowth(benchmark::State &State) {
+    testutil::TempDir Dir;
+    const auto Count = static_cast<int>(State.range(0));
+    TEventsList Short, Long;
+    FillGenerated(Short, Count);
+    FillGenerated(Long, Count * 10);
+    Short.FileName = Dir.File("short.evt");
+    Long.FileName = Dir.File("long.evt");
+    Short.Save();
+    Long.Save();
+    ReportGrowth(
+        State, [&] { return Milliseconds([&] { Short.Save(); }); },
+        [&] { return Milliseconds([&] { Long.Save(); }); });
+}
+BENCHMARK(BM_SaveGrowth)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_FindNext(benchmark::State &State) {
     TEventsList L;
