@@ -7,13 +7,22 @@
 
 namespace {
 
-TEST(Edit, TheLimitCountsCharactersAndBindsTypingOnly) {
+// A shown field with the focus, limited to Limit characters.
+class EditTest : public ::testing::Test {
+protected:
     QWidget Window;
-    ui::TEdit Edit(&Window);
-    Edit.SetMaxLength(5);
-    Window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
-    Edit.setFocus();
+    ui::TEdit Edit{&Window};
+
+    void Show(int Limit) {
+        Edit.SetMaxLength(Limit);
+        Window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+        Edit.setFocus();
+    }
+};
+
+TEST_F(EditTest, TheLimitCountsCharactersAndBindsTypingOnly) {
+    Show(5);
     QTest::keyClicks(&Edit, "abcdefg");
     EXPECT_EQ(Edit.text(), "abcde");
 
@@ -31,13 +40,8 @@ TEST(Edit, TheLimitCountsCharactersAndBindsTypingOnly) {
 }
 
 // As much of the pasted text as there is room for goes in at the cursor.
-TEST(Edit, APasteBeyondTheLimitIsCutToTheRoomLeft) {
-    QWidget Window;
-    ui::TEdit Edit(&Window);
-    Edit.SetMaxLength(6);
-    Window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
-    Edit.setFocus();
+TEST_F(EditTest, APasteBeyondTheLimitIsCutToTheRoomLeft) {
+    Show(6);
     const QString Cake = QString::fromUtf16(u"\U0001F382");
     const struct {
         QString Before, Clipboard;
