@@ -61,8 +61,9 @@ public:
     void Clear();
     std::string DisplayName() const;
     void LoadFromFile(const std::string &Name);
-    // Replaces the file's anniversaries in one atomic step; on a refused write the file keeps
-    // every byte and Modified its value.
+    // Replaces the file's anniversaries in one atomic step (in place, where the folder takes
+    // no new file); on a refused write Modified keeps its value and, but for a write in place
+    // cut short, the file every byte.
     void Save();
     std::string NewId();
     // A fresh id that no section of Taken names; it joins Taken.

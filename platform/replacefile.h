@@ -9,8 +9,21 @@ namespace platform::detail {
 // The file a chain of symbolic links ends at, so that the link itself stays a link.
 std::string FollowLinks(std::string Path);
 
-// Puts what Write writes in place of Target through a synced temporary file beside it; false
-// when the system refused.
+// Puts what Write writes in place of Target through a synced temporary file beside it, which
+// has no name while it is written where the file system allows. Where the folder takes no new
+// file but Target may be written, Target is written in place instead. False when the system
+// refused, and always when Target exists (links followed) and is not a regular file. Write may
+// be called again after a first try that came to nothing.
 bool ReplaceFile(const std::string &Target, const std::function<bool(int)> &Write);
+
+// The points at which a test may hold a replacement, to see what a kill there leaves.
+enum class ReplaceStep {
+    Written, // the content is complete and synced, under a temporary name only on the named way
+    Named,   // the unnamed way's file has got its temporary name; Target is not yet replaced
+};
+
+void SetReplaceHookForTest(std::function<void(ReplaceStep)> Hook);
+// True: every replacement takes the way of file systems without unnamed files.
+void SetNamedTempFilesForTest(bool Named);
 
 } // namespace platform::detail
