@@ -34,12 +34,16 @@ QStringList QtFilters(const QString &Filter) {
     return Result;
 }
 
+// A file in a folder that takes no new file counts too: a save could only overwrite it in
+// place. The folder is the one of the file that links lead to, where the save would write.
 bool WriteProtected(const QString &Name) {
     const std::string Path = ToFileName(Name);
-    if (platform::FileExists(Path))
-        return platform::IsReadOnlyPath(Path);
-    const QFileInfo Folder(QFileInfo(Name).absolutePath());
-    return !Folder.isWritable();
+    if (platform::FileExists(Path) && platform::IsReadOnlyPath(Path))
+        return true;
+    const QFileInfo Info(Name);
+    const QString Folder =
+        Info.exists() ? QFileInfo(Info.canonicalFilePath()).absolutePath() : Info.absolutePath();
+    return !QFileInfo(Folder).isWritable();
 }
 
 // Refuses a choice in a missing folder or a write-protected one and stays open, as the save

@@ -1,0 +1,120 @@
+// Where the main window saves to: a write-protected folder, and names that are no regular file.
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <sys/stat.h>
+
+#include "mainfixture.h"
+#include "ui/application.h"
+#include "writeprotect.h"
+
+namespace {
+
+class SaveTargetsTest : public MainFixture {
+protected:
+    // A change made as Add makes it, without the dialog.
+    void Change() {
+        auto *Item = new TEventItem;
+        Item->DayNumber = 9;
+        Item->EventText = "Changed";
+        Item->OrigYear = -1;
+        EventsList->Months[6]->AddSorted(Item);
+        EventsList->Modified = true;
+        Main->BuildEventsListForMonth(6);
+    }
+    // What the user is shown when a command fails, as the program's event delivery shows it.
+    QString FailureOf(const std::function<void()> &Command) {
+        ui::testing::QueueAnswer(ui::mrOk);
+        const size_t Before = Messages().size();
+        ui::DeliverGuarded([&Command] {
+            Command();
+            return true;
+        });
+        return Messages().size() > Before ? Messages().back().Text : QString();
+    }
+};
+
+// Types Name into the real save dialog and presses Save; returns the text of the refusal box,
+// which is closed, and leaves the dialog to the caller.
+QString RefusalOf(QFileDialog *Dialog, const QString &Name) {
+    Dialog->findChild<QLineEdit *>("fileNameEdit")->setText(Name);
+    QString Refusal;
+    QTimer::singleShot(0, [&Refusal] {
+        if (auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            Refusal = Box->text() + " [" + Box->windowTitle() + "]";
+            Box->reject();
+        }
+    });
+    QMetaObject::invokeMethod(Dialog, "accept");
+    return Refusal;
+}
+
+// The list and the settings file beside the program, in a folder the user may not write to.
+TEST_F(SaveTargetsTest, AWriteProtectedFolderKeepsItsFilesSavableAndSaveAsRefusesThem) {
+    const std::string List = (ProgramFolder / "home.EVT").string();
+    testutil::WriteListFile(List, {{6, 1, "Kept"}});
+    WriteSetting("Startup", "LoadFile", List);
+    Create();
+    Show();
+    const testutil::WriteProtectedFolder Protected(Dir.Path(), ProgramFolder);
+    if (!Protected.Failure().empty())
+        GTEST_SKIP() << Protected.Failure();
+    struct stat Before {};
+    ::stat(List.c_str(), &Before);
+
+    Change();
+    Main->mnuFSave->trigger();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(EventsList->Modified);
+    TEventsList Saved;
+    Saved.LoadFromFile(List);
+    EXPECT_EQ(Saved.Months[6]->Count, 2);
+    struct stat After {};
+    ::stat(List.c_str(), &After);
+    EXPECT_EQ(After.st_ino, Before.st_ino);
+
+    ui::testing::EnableHooks(false);
+    QString Refusal;
+    bool StayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto *Dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(Dialog, nullptr);
+        Refusal = RefusalOf(Dialog, QStringLiteral("home.EVT"));
+        StayedOpen = Dialog->isVisible();
+        Dialog->reject();
+    });
+    Main->mnuFSaveAs->trigger();
+    ui::testing::EnableHooks(true);
+    EXPECT_EQ(Refusal.toStdString(),
+              "home.EVT\nThis file is write-protected.\nUse a different file name. [Save as...]");
+    EXPECT_TRUE(StayedOpen);
+
+    Main->move(40, 30);
+    Destroy();
+    EXPECT_EQ(Setting("FormPosition", "Left"), "40");
+    EXPECT_EQ(Setting("Startup", "LoadFile"), List);
+}
+
+TEST_F(SaveTargetsTest, SavingOverAFifoOrAFolderIsRefusedAndChangesNothing) {
+    const std::filesystem::path Fifo = Dir.Path() / "pipe.EVT";
+    const std::filesystem::path Folder = Dir.Path() / "folder.EVT";
+    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0644), 0);
+    std::filesystem::create_directory(Folder);
+    Create();
+    Show();
+    for (const std::filesystem::path &Target : {Fifo, Folder}) {
+        SCOPED_TRACE(Target.string());
+        ui::testing::QueueFileAnswer(QString::fromStdString(Target.string()));
+        Main->mnuFOpen->trigger();
+        EXPECT_EQ(EventsList->EventCount(), 0);
+        Change();
+        EXPECT_EQ(FailureOf([this] { Main->mnuFSaveClick(); }),
+                  QString::fromStdString("Unable to write to " + Target.string()));
+        EXPECT_TRUE(EventsList->Modified);
+        EventsList->Modified = false;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(Fifo));
+    EXPECT_TRUE(std::filesystem::is_empty(Folder));
+}
+
+} // namespace
