@@ -588,9 +588,11 @@ TEST_F(ReminderOptionsTest, AProgramFolderWithAPercentSignRefusesTheLogOnEntry) 
         WriteSettings("ShowOnStartup=1\nUseFile=" + List.string() + "\n");
         CreateForms();
         ui::testing::QueueAnswer(ui::mrOk);
+        // OK's handler under the program's default error handling, which in the program sits
+        // above Qt's event delivery.
         const int Result = RunDialog([&] {
             ui::DeliverGuarded([&] {
-                Click(Dialog->btnOK);
+                Dialog->btnOKClick();
                 return true;
             });
         });
