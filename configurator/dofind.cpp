@@ -82,6 +82,11 @@ void ForgetItem(const TEventItem *Item) {
         SearchItem = nullptr;
 }
 
+void ItemMoved(const TEventItem *Item, TEventItem *Previous) {
+    if (Item && Item == SearchItem && Item->Prev != Previous)
+        SearchItem = Previous;
+}
+
 void ForgetItems() {
     SearchItem = nullptr;
 }

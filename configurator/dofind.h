@@ -27,6 +27,10 @@ bool SearchNext();
 
 // An anniversary about to be freed: a position at it goes back to the start of its month.
 void ForgetItem(const TEventItem *Item);
+// Item has just been moved within its month from its place after Previous (nullptr: it was
+// first). A position at it goes back to Previous unless it stayed in that place, so that the
+// search goes on with the anniversaries that followed it there.
+void ItemMoved(const TEventItem *Item, TEventItem *Previous);
 // The whole list is being replaced: the search goes on from the start of SearchMonth.
 void ForgetItems();
 

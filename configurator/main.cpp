@@ -292,8 +292,10 @@ void TfrmMain::btnEditClick() {
     ReadEventDialog(Item);
     // A changed day moves the anniversary to its place, so the month stays in day order.
     if (Item->DayNumber != OldDay) {
+        auto *Previous = static_cast<TEventItem *>(Item->Prev);
         List->Unlink(Item);
         List->AddSorted(Item);
+        Dofind::ItemMoved(Item, Previous);
     }
     MonthChanged(Month, List->IndexOf(Item));
 }

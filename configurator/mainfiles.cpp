@@ -217,18 +217,22 @@ std::string TfrmMain::CommandLineCandidate() {
         return {};
     if (FArguments.size() > 1)
         Notify(QString::fromLatin1(MoreThanOne), ui::TMsgDlgType::mtError);
-    std::string Candidate = ui::ToFileName(FArguments.first());
+    // The folder and extension rules ignore letter case, so the name as given follows them too.
+    std::string Given = ui::ToFileName(FArguments.first());
+    if (Given.find('/') == std::string::npos)
+        Given = "./" + Given;
+    if (Extension(Given).empty())
+        Given += ".EVT";
+    std::string Candidate = Given;
     for (char &Ch : Candidate)
         if (Ch >= 'a' && Ch <= 'z')
             Ch = static_cast<char>(Ch - 'a' + 'A');
-    if (Candidate.find('/') == std::string::npos)
-        Candidate = "./" + Candidate;
-    if (Extension(Candidate).empty())
-        Candidate += ".EVT";
     if (!IsListFileName(Candidate)) {
         RejectName(Candidate, NotValidCommandLine);
         return {};
     }
+    // The list shows and stores the capitals, but reads and writes the file the user named.
+    platform::KeepSpelling(Candidate, Given);
     return Candidate;
 }
 

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -26,15 +28,20 @@ std::string MatchEntry(const std::string &Folder, const std::string &Name) {
     return Name;
 }
 
-} // namespace
+bool Exists(const std::string &Path) {
+    struct stat Info;
+    return ::lstat(Path.c_str(), &Info) == 0;
+}
 
-std::string ResolveFileName(std::string_view Name) {
-    std::string Result;
-    size_t Start = 0;
-    if (!Name.empty() && Name.front() == '/') {
-        Result = "/";
-        Start = 1;
-    }
+std::map<std::string, std::string, std::less<>> &Spellings() {
+    static std::map<std::string, std::string, std::less<>> Kept;
+    return Kept;
+}
+
+std::string ResolveParts(std::string_view Name) {
+    const bool Absolute = Name.starts_with('/');
+    std::string Result(Absolute ? 1 : 0, '/');
+    size_t Start = Absolute ? 1 : 0;
     while (Start <= Name.size()) {
         size_t End = Name.find('/', Start);
         if (End == std::string_view::npos)
@@ -47,6 +54,27 @@ std::string ResolveFileName(std::string_view Name) {
         Start = End + 1;
     }
     return Result;
+}
+
+} // namespace
+
+void KeepSpelling(std::string Name, std::string Given) {
+    Spellings().insert_or_assign(std::move(Name), std::move(Given));
+}
+
+void ForgetSpellingsForTest() {
+    Spellings().clear();
+}
+
+std::string ResolveFileName(std::string_view Name) {
+    const auto Kept = Spellings().find(Name);
+    if (Kept == Spellings().end())
+        return ResolveParts(Name);
+    std::string Path = ResolveParts(Kept->second);
+    if (Exists(Path))
+        return Path;
+    std::string Other = ResolveParts(Name);
+    return Exists(Other) ? Other : Path;
 }
 
 bool FileExists(std::string_view Name) {

@@ -7,8 +7,17 @@
 namespace platform {
 
 // The existing path that Name denotes when letter case is ignored, folder by folder, an
-// exact match first; Name unchanged when nothing matches.
+// exact match first; Name unchanged when nothing matches. KeepSpelling tells how a name it
+// kept resolves.
 std::string ResolveFileName(std::string_view Name);
+
+// Name is Given with its letters put in another case by the program itself. For the rest of
+// the run, resolving Name gives the file that Given resolves to, so that the user's own
+// spelling wins over a sibling spelled as Name; else a file that only Name finds (Given may
+// lead through a folder that lacks it); else Given, for a file to come.
+void KeepSpelling(std::string Name, std::string Given);
+// Forgets every spelling kept.
+void ForgetSpellingsForTest();
 
 // Both resolve Name first.
 bool FileExists(std::string_view Name);

@@ -122,8 +122,6 @@ std::string ExecWord(std::string_view Path) {
     for (const char C : Path) {
         if (C == '"' || C == '`' || C == '$' || C == '\\')
             Word += '\\';
-        else if (C == '%')
-            Word += '%';
         Word += C;
     }
     return EscapeString(Word + '"');
@@ -158,9 +156,10 @@ void TRegistry::CloseKey() {
 void TRegistry::WriteString(std::string_view Name, std::string_view Data) {
     const ERegistryException Refused("Failed to set data for '" + std::string(Name) + "'");
     const std::string FileName = EntryFileName(Name);
-    // The program of an Exec line may not hold "=".
+    // The program of an Exec line may not hold "=". Nor "%": its escape "%%" is undone only
+    // after some desktops have looked for the program under the escaped name, and not found it.
     if (FFolder.empty() || FileName.empty() || !Representable(Name) || !Representable(Data) ||
-        Data.find('=') != std::string_view::npos)
+        Data.find_first_of("=%") != std::string_view::npos)
         throw Refused;
     std::error_code Error;
     std::filesystem::create_directories(FFolder, Error);

@@ -3,12 +3,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "configurator/aeevent.h"
 #include "configurator/dofind.h"
 #include "configurator/find.h"
 #include "programfixture.h"
+#include "ui/spinedit.h"
 
 namespace {
 
+using tolbrane::frmAEEvent;
 using tolbrane::frmFind;
 using tolbrane::frmMain;
 
@@ -56,6 +59,17 @@ protected:
         frmMain->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
         QTest::keyClick(frmMain, Key, Modifiers);
+    }
+
+    // Edit as the user does it: the selected row's day typed over the whole field, then OK.
+    static void EditSelectedDay(int Day) {
+        WhenModal(frmAEEvent, [Day] {
+            frmAEEvent->spedDayNumber->setFocus();
+            frmAEEvent->spedDayNumber->selectAll();
+            QTest::keyClicks(frmAEEvent->spedDayNumber, QString::number(Day));
+            QTest::mouseClick(frmAEEvent->btnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(frmMain->btnEdit, Qt::LeftButton);
     }
 
     static QString SelectedLine() {
@@ -270,6 +284,47 @@ TEST_F(FindTest, DeletingTheFoundAnniversaryRestartsItsMonth) {
     frmMain->btnDeleteClick();
     FindNext();
     EXPECT_EQ(SelectedLine(), "9 - Ann C  ");
+}
+
+TEST_F(FindTest, FindNextGoesOnWhereTheEditedAnniversaryWasFound) {
+    const struct {
+        const char *What;
+        int Found; // row selected by Find and the Find Nexts before the edit
+        int Day;   // typed over it
+        QStringList Then;
+    } Cases[] = {
+        {"moved to the end", 1, 25, {"10 - xC  ", "20 - xD  ", "25 - xB  "}},
+        {"moved past one", 1, 15, {"10 - xC  ", "15 - xB  ", "20 - xD  "}},
+        {"a later day in its place", 1, 7, {"10 - xC  ", "20 - xD  "}},
+        {"the same day", 1, 5, {"10 - xC  ", "20 - xD  "}},
+        {"the day of the one before", 1, 1, {"10 - xC  ", "20 - xD  "}},
+        {"moved back past one", 2, 3, {"20 - xD  "}},
+        {"the last moved back", 3, 2, {}},
+        {"the first moved to the end", 0, 30, {"5 - xB  ", "10 - xC  ", "20 - xD  ", "30 - xA  "}},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        Forms.reset();
+        ui::testing::Reset();
+        Start({{6, 1, "xA"}, {6, 5, "xB"}, {6, 10, "xC"}, {6, 20, "xD"}});
+        Find("x");
+        for (int Step = 0; Step < Case.Found; ++Step)
+            FindNext();
+        ASSERT_EQ(View(), std::make_pair(6, Case.Found));
+
+        EditSelectedDay(Case.Day);
+        ASSERT_TRUE(EventsList->Modified) << "the edit went through";
+        QStringList Found;
+        Answer();
+        for (int Step = 0; Step < 5 && Messages().empty(); ++Step) {
+            FindNext();
+            if (Messages().empty())
+                Found << SelectedLine();
+        }
+        EXPECT_EQ(Found.join(" / ").toStdString(), Case.Then.join(" / ").toStdString());
+        ExpectOnlyMessage(NothingMore);
+        EXPECT_EQ(View().first, 6);
+    }
 }
 
 TEST_F(FindTest, ANewListLeavesNothingToFindFurther) {

@@ -236,6 +236,69 @@ TEST_F(MainFilesTest, ADropOpensOnlyTheFirstFileTakenWhole) {
     EXPECT_EQ(Lines(), QStringList({"7 - Dropped  "}));
 }
 
+// Siblings whose names differ only in case: the file of the spelling the user gave is read and
+// written, whichever way its name came. The command line's name shows and stays in capitals.
+TEST_F(MainFilesTest, TheFileOfTheGivenSpellingIsOpenedAndSavedBeforeASiblingInOtherCase) {
+    const std::string Given = Dir.File("Foo/list.evt");
+    const std::string Sibling = Dir.File("FOO/LIST.EVT");
+    std::string GivenInCapitals = Given;
+    for (char &Ch : GivenInCapitals)
+        Ch = static_cast<char>(std::toupper(static_cast<unsigned char>(Ch)));
+    // A new start, after the old window has written its settings.
+    const auto Start = [this](const QStringList &Arguments, const std::string &LoadFile = {}) {
+        Destroy();
+        if (!LoadFile.empty())
+            WriteSetting("Startup", "LoadFile", LoadFile);
+        Create(Arguments);
+        Show();
+    };
+    const struct {
+        const char *What;
+        std::function<void()> Open;
+        const char *Caption;
+        std::string LoadFile;
+    } Cases[] = {
+        {"command line", [&] { Start({"Foo/list.evt"}); }, "LIST.EVT", "FOO/LIST.EVT"},
+        {"command line, whole path", [&] { Start({QString::fromStdString(Given)}); }, "LIST.EVT",
+         GivenInCapitals},
+        {"last used", [&] { Start({}, Given); }, "list.evt", Given},
+        {"Open",
+         [&] {
+             ui::testing::QueueFileAnswer(QString::fromStdString(Given));
+             Main->mnuFOpen->trigger();
+         },
+         "list.evt", Given},
+        {"drop", [&] { Drop({QString::fromStdString(Given)}); }, "list.evt", Given},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        for (const char *Folder : {"Foo", "FOO"}) {
+            std::filesystem::remove_all(Dir.Path() / Folder);
+            std::filesystem::create_directory(Dir.Path() / Folder);
+        }
+        testutil::WriteListFile(Given, {{6, 1, "The one named"}});
+        testutil::WriteListFile(Sibling, {{6, 1, "Its sibling"}});
+        ::chmod(Sibling.c_str(), 0444);
+        const std::string SiblingBefore = testutil::ReadFile(Sibling);
+        ui::testing::Reset();
+
+        Case.Open();
+        EXPECT_EQ(Caption(), QString("Anniversaries List - ") + Case.Caption);
+        EXPECT_EQ(Lines(), QStringList({"1 - The one named  "}));
+        Change();
+        Main->mnuFSave->trigger();
+        EXPECT_TRUE(Messages().empty()) << "the sibling's protection is not the named file's";
+        EXPECT_NE(testutil::ReadFile(Given).find("EventText=Changed"), std::string::npos);
+        EXPECT_EQ(testutil::ReadFile(Sibling), SiblingBefore);
+        Destroy();
+        EXPECT_EQ(Setting("Startup", "LoadFile"), Case.LoadFile);
+
+        WriteSetting("Startup", "LoadFile", Named);
+        Create();
+        Show();
+    }
+}
+
 TEST_F(MainFilesTest, OnlyFilesFindADropTarget) {
     QMimeData Data;
     Data.setUrls({QUrl("https://example.org/list.EVT")});

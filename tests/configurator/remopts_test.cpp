@@ -27,6 +27,7 @@
 #include "platform/program.h"
 #include "platform/registry.h"
 #include "testutil.h"
+#include "ui/application.h"
 #include "ui/edit.h"
 #include "ui/msgdlg.h"
 #include "ui/spinedit.h"
@@ -573,6 +574,36 @@ TEST_F(ReminderOptionsTest, RefusedLogOnEntryStillClosesTheDialogWithOk) {
     });
     EXPECT_EQ(Result, ui::mrOk);
     EXPECT_EQ(Stored().size(), 8u) << "the settings stay written";
+}
+
+// Desktops look for the program of the entry before they undo its escapes, so no spelling
+// of a "%" can name it.
+TEST_F(ReminderOptionsTest, AProgramFolderWithAPercentSignRefusesTheLogOnEntry) {
+    const fs::path List = Temp.Path() / "list.EVT";
+    testutil::WriteFile(List, "");
+    for (const char *Folder : {"100% sure", "%%", "a%20b"}) {
+        SCOPED_TRACE(Folder);
+        Program = Temp.Path() / Folder;
+        Restart();
+        WriteSettings("ShowOnStartup=1\nUseFile=" + List.string() + "\n");
+        CreateForms();
+        ui::testing::QueueAnswer(ui::mrOk);
+        // OK's handler under the program's default error handling, which in the program sits
+        // above Qt's event delivery.
+        const int Result = RunDialog([&] {
+            ui::DeliverGuarded([&] {
+                Dialog->btnOKClick();
+                return true;
+            });
+        });
+        EXPECT_EQ(Result, ui::mrOk);
+        ASSERT_EQ(ui::testing::Messages().size(), 1u);
+        EXPECT_EQ(ui::testing::Messages()[0].Text,
+                  "Failed to set data for 'Tolbrane Event Reminder'");
+        EXPECT_EQ(ui::testing::Messages()[0].Title, "Error");
+        EXPECT_FALSE(fs::exists(Entry));
+        EXPECT_EQ(Stored().at(0), std::make_pair(std::string("ShowOnStartup"), std::string("1")));
+    }
 }
 
 TEST_F(ReminderOptionsTest, RefusedSettingsKeepTheDialogOpenAndTheLogOnEntryAlone) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "core/dateutil.h"
+#include "platform/files.h"
 #include "platform/program.h"
 #include "testutil.h"
 #include "ui/help.h"
@@ -31,6 +32,7 @@ public:
         ui::SetHelpFile({});
         Dateutil::SetNowForTest(std::nullopt);
         platform::SetProgramPathForTest({});
+        platform::ForgetSpellingsForTest();
         std::filesystem::current_path(SavedFolder);
         ::unsetenv("XDG_CONFIG_HOME");
     }

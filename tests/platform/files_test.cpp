@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "platform/inifile.h"
 #include "platform/program.h"
 #include "testutil.h"
 
@@ -32,6 +34,40 @@ TEST(Files, AnExactMatchWinsOverAnotherCase) {
     testutil::WriteFile(Dir.Path() / "LIST.EVT", "b");
     EXPECT_EQ(platform::ResolveFileName(Dir.File("LIST.EVT")), Dir.File("LIST.EVT"));
     EXPECT_EQ(platform::ResolveFileName(Dir.File("List.evt")), Dir.File("List.evt"));
+}
+
+TEST(Files, AKeptSpellingWinsOverTheNameItWasPutInto) {
+    testutil::TempDir Dir;
+    fs::create_directories(Dir.Path() / "Foo");
+    fs::create_directories(Dir.Path() / "FOO");
+    testutil::WriteFile(Dir.Path() / "Foo" / "list.evt", "named");
+    testutil::WriteFile(Dir.Path() / "FOO" / "LIST.EVT", "sibling");
+    const std::string Capitals = Dir.File("FOO/LIST.EVT");
+    const std::string Given = Dir.File("Foo/list.evt");
+    ::chmod(Capitals.c_str(), 0444);
+    ASSERT_TRUE(platform::IsReadOnlyPath(Capitals));
+
+    platform::KeepSpelling(Capitals, Given);
+    EXPECT_EQ(platform::ResolveFileName(Capitals), Given);
+    EXPECT_FALSE(platform::IsReadOnlyPath(Capitals)) << "the sibling's protection is not its";
+    platform::TIniFile(Capitals).WriteString("S", "K", "V");
+    EXPECT_NE(testutil::ReadFile(Given).find("K=V"), std::string::npos);
+    EXPECT_EQ(testutil::ReadFile(Dir.Path() / "FOO" / "LIST.EVT"), "sibling");
+    EXPECT_EQ(platform::ResolveFileName(Dir.File("FOO/list.evt")), Dir.File("FOO/LIST.EVT"))
+        << "other names resolve as before";
+
+    // Without a file of the given spelling, a file of another serves.
+    fs::remove(Given);
+    EXPECT_EQ(platform::ResolveFileName(Capitals), Capitals);
+    fs::remove_all(Dir.Path() / "FOO");
+    testutil::WriteFile(Dir.Path() / "Foo" / "List.Evt", "other case");
+    EXPECT_EQ(platform::ResolveFileName(Capitals), Dir.File("Foo/List.Evt"));
+    EXPECT_TRUE(platform::FileExists(Capitals));
+    fs::remove(Dir.Path() / "Foo" / "List.Evt");
+    EXPECT_EQ(platform::ResolveFileName(Capitals), Given) << "a file to come takes it";
+
+    platform::ForgetSpellingsForTest();
+    EXPECT_EQ(platform::ResolveFileName(Capitals), Dir.File("Foo/LIST.EVT"));
 }
 
 TEST(Files, RelativeNamesResolveInTheCurrentFolder) {

@@ -191,11 +191,10 @@ TEST_F(RegistryTest, ExecLineStartsExactlyTheProgramWhateverTheFolderIsCalled) {
         "/tmp/quote\"d and 'single'",
         "/tmp/$HOME${PATH}$(id)",
         "/tmp/`touch pwned`",
-        "/tmp/100% %f %u %%",
         "/tmp/back\\slash\\\\double\\",
         "/tmp/new\nline\tand tab\rreturn",
         "/tmp/;&|<>~*?#()!",
-        "/tmp/\\\"$`%\\s\\n",
+        "/tmp/\\\"$`\\s\\n",
         "/tmp/caf\xC3\xA9 \xE2\x82\xAC",
     };
     for (const std::string &Name : Folders) {
@@ -230,6 +229,9 @@ TEST_F(RegistryTest, RefusedWriteRaisesTheValueNameAndLeavesNothing) {
         {"control character", Config.string(), "/opt/bell\a/Kisworth"},
         {"not UTF-8", Config.string(), "/opt/\xC3(/Kisworth"},
         {"equal sign", Config.string(), "/opt/a=b/Kisworth"},
+        {"percent sign", Config.string(), "/opt/100% sure/Kisworth"},
+        {"percent signs as escaped", Config.string(), "/opt/%%/Kisworth"},
+        {"field code", Config.string(), "/opt/%f %u/Kisworth"},
         {"no program", Config.string(), ""},
     };
     for (const Case &C : Cases) {
