@@ -26,6 +26,7 @@
 #include "platform/inifile.h"
 #include "platform/program.h"
 #include "platform/registry.h"
+#include "replacements.h"
 #include "testutil.h"
 #include "ui/edit.h"
 #include "ui/msgdlg.h"
@@ -402,6 +403,49 @@ TEST_F(ReminderOptionsTest, StoredValuesOutsideTheLimitsShowAsTheNearerLimit) {
         EXPECT_EQ(Ini.ReadString("Kisworth", "ShowForSecs", ""), C.ShowForSecs);
         EXPECT_EQ(Ini.ReadString("Kisworth", "PriorEvents", ""), Expected.Previous.toStdString());
         EXPECT_EQ(Ini.ReadString("Kisworth", "NextEvents", ""), Expected.Next.toStdString());
+        Restart();
+    }
+}
+
+// Lines of the user's own, other sections and mixed line ends stay as they were.
+TEST_F(ReminderOptionsTest, OkWritesItsEightKeysInOneReplacement) {
+    const fs::path List = Temp.Path() / "list.EVT";
+    testutil::WriteFile(List, "");
+    const std::string Others = "; kept by hand\r\n[FormPosition]\r\nTop=7\r\n\r\n";
+    const struct {
+        const char *What;
+        std::string Before, After;
+    } Cases[] = {
+        {"keys in another order, one of the user's own",
+         Others + "[Kisworth]\nNextEvents=9\nUseFile=/old.EVT\nNote=mine\nShowOnStartup=0\n"
+                  "[Other]\nKey=value",
+         Others + "[Kisworth]\nNextEvents=10\nUseFile=" + List.string() +
+             "\nNote=mine\nShowOnStartup=1\nShowEveryTime=0\nDaysPrior=14\nManualClose=0\n"
+             "ShowForSecs=30\nPriorEvents=2\n[Other]\nKey=value"},
+        {"no reminder section", Others + "[Other]\nKey=value",
+         Others + "[Other]\nKey=value\n[Kisworth]\nShowOnStartup=1\nUseFile=" + List.string() +
+             "\nShowEveryTime=0\nDaysPrior=14\nManualClose=0\nShowForSecs=30\nPriorEvents=2\n"
+             "NextEvents=10\n"},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.What);
+        testutil::WriteFile(Settings(), C.Before);
+        CreateForms();
+        testutil::TReplacementCounter Replacements(Settings());
+        const int Result = RunDialog([&] {
+            Click(Dialog->chkShowOnStartup);
+            TypeInto(Dialog->edtUseFile, QString::fromStdString(List.string()));
+            Click(Dialog->rdoShowOnlyWhenNear);
+            TypeInto(Dialog->spedDaysToGo, "14");
+            Click(Dialog->rdoTimedClose);
+            TypeInto(Dialog->spedShowTime, "30");
+            TypeInto(Dialog->spedEventsPrevious, "2");
+            TypeInto(Dialog->spedEventsNext, "10");
+            Click(Dialog->btnOK);
+        });
+        EXPECT_EQ(Result, ui::mrOk);
+        EXPECT_EQ(Replacements.Take(), 1);
+        EXPECT_EQ(testutil::ReadFile(Settings()), C.After);
         Restart();
     }
 }
