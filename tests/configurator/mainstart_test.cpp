@@ -169,6 +169,10 @@ TEST_F(MainStartTest, TheEndWritesItsSixKeysInOneReplacement) {
               "[FormPosition]\nLeft=40\nTop=50\nExtra=x\nWidth=500\nHeight=360\n"
               "[Startup]\nLoadFile=" +
                   List + "\nUseCurrentMonth=0\n[Other]\nKey=value");
+    Create();
+    EXPECT_EQ(Main->geometry(), QRect(40, 50, 500, 360)) << "the next start reads them";
+    EXPECT_FALSE(Main->mnuOStartonCurrentMonth->isChecked());
+    EXPECT_EQ(Main->windowTitle(), "Anniversaries List - list.EVT");
 }
 
 TEST_F(MainStartTest, ASettingsFileThatCannotBeWrittenIsReportedAtTheEnd) {
