@@ -14,28 +14,23 @@
 #include <string>
 #include <vector>
 
-#include "anniversaries.h"
 #include "configurator/remoptsfixture.h"
 #include "core/dateutil.h"
 #include "core/evntlist.h"
 #include "reminder/cmdline.h"
 #include "reminder/remain.h"
+#include "reminder/remindertest.h"
 #include "reminder/startup.h"
 #include "ui/edit.h"
 
 namespace {
 
 using kisworth::TStartupPath;
+using remindertest::At;
 
 const char *const NotConfiguredText =
     "You need to configure this program using the 'Reminder...' options in the 'Tolbrane "
     "Event Configuration' utility.";
-
-// Noon of the given day, so that only the date can matter.
-TDateTime At(int Year, unsigned Month, unsigned Day) {
-    using namespace std::chrono;
-    return local_days{year{Year} / month{Month} / day{Day}} + hours{12};
-}
 
 class OptionsReminderTest : public ReminderOptionsFixture {
 protected:
@@ -142,13 +137,16 @@ TEST_F(OptionsReminderTest, ANameOfBlanksOnlyLeavesTheReminderNotConfigured) {
     EXPECT_FALSE(Forthcoming);
     EndConfigurator();
     // A window shown instead would hold the run: it is closed as soon as the run waits on it.
-    QTimer::singleShot(0, [] {
+    QTimer Guard;
+    Guard.setSingleShot(true);
+    QObject::connect(&Guard, &QTimer::timeout, [] {
         for (QWidget *W : QApplication::topLevelWidgets())
             if (qobject_cast<kisworth::TfrmMain *>(W) && W->isVisible()) {
                 ADD_FAILURE() << "the reminder window was shown";
                 W->close();
             }
     });
+    Guard.start(0);
     ui::testing::QueueAnswer(ui::mrOk);
     char Name[] = "Kisworth", Force[] = "-F";
     char *Argv[] = {Name, Force};
