@@ -60,6 +60,7 @@ void TfrmAEEvent::CreateControls() {
     spedDayNumber->setGeometry(96, 24, 121, 22);
     // The day stays within 1 and the month's day count at all times.
     spedDayNumber->SetMinValue(1);
+    spedDayNumber->SetHeldWhileTyping(true);
     spedDayNumber->installEventFilter(this);
     edtEventText = new ui::TEdit(GroupBox1);
     edtEventText->setGeometry(96, 52, 265, 21);

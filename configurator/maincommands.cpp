@@ -65,7 +65,7 @@ void TfrmMain::mnuOReminderClick() {
 bool TfrmMain::ReminderConfigured() {
     platform::TIniFile Settings(Utils::SettingsFileName());
     const bool On = Settings.ReadBool("Kisworth", "ShowOnStartup", false);
-    const bool Named = !Settings.ReadString("Kisworth", "UseFile", "").empty();
+    const bool Named = !Utils::ReminderListFile(Settings).empty();
     return On && Named;
 }
 

@@ -294,14 +294,17 @@ void TfrmMain::FormActivate() {
     EnableControls();
 }
 
+// One replacement of the file: a failure leaves none of the six keys half written.
 void TfrmMain::FormDestroy() {
     platform::TIniFile Settings(Utils::SettingsFileName());
-    Settings.WriteInteger("FormPosition", "Top", y());
-    Settings.WriteInteger("FormPosition", "Left", x());
-    Settings.WriteInteger("FormPosition", "Width", width());
-    Settings.WriteInteger("FormPosition", "Height", height());
-    Settings.WriteBool("Startup", "UseCurrentMonth", mnuOStartonCurrentMonth->isChecked());
-    Settings.WriteString("Startup", "LoadFile", IsUntitled() ? "" : EventsList->DisplayName());
+    Settings.Batch([&] {
+        Settings.WriteInteger("FormPosition", "Top", y());
+        Settings.WriteInteger("FormPosition", "Left", x());
+        Settings.WriteInteger("FormPosition", "Width", width());
+        Settings.WriteInteger("FormPosition", "Height", height());
+        Settings.WriteBool("Startup", "UseCurrentMonth", mnuOStartonCurrentMonth->isChecked());
+        Settings.WriteString("Startup", "LoadFile", IsUntitled() ? "" : EventsList->DisplayName());
+    });
 }
 
 void TfrmMain::mnuHHelpTopicsClick() {

@@ -266,18 +266,21 @@ bool TfrmReminderOptions::ValidFile() {
     return false;
 }
 
+// One replacement of the file: a failure leaves none of the eight keys half written.
 void TfrmReminderOptions::WriteSettings() {
     platform::TIniFile Settings(Utils::SettingsFileName());
-    Settings.WriteBool(Section, "ShowOnStartup", chkShowOnStartup->isChecked());
-    Settings.WriteString(Section, "UseFile", ui::ToFileName(edtUseFile->text()));
-    Settings.WriteBool(Section, "ShowEveryTime", rdoShowEveryTime->isChecked());
-    Settings.WriteInteger(Section, "DaysPrior",
-                          rdoShowOnlyWhenNear->isChecked() ? spedDaysToGo->Value() : 0);
-    Settings.WriteBool(Section, "ManualClose", rdoCloseManually->isChecked());
-    Settings.WriteInteger(Section, "ShowForSecs",
-                          rdoTimedClose->isChecked() ? spedShowTime->Value() : 0);
-    Settings.WriteInteger(Section, "PriorEvents", spedEventsPrevious->Value());
-    Settings.WriteInteger(Section, "NextEvents", spedEventsNext->Value());
+    Settings.Batch([&] {
+        Settings.WriteBool(Section, "ShowOnStartup", chkShowOnStartup->isChecked());
+        Settings.WriteString(Section, "UseFile", ui::ToFileName(edtUseFile->text()));
+        Settings.WriteBool(Section, "ShowEveryTime", rdoShowEveryTime->isChecked());
+        Settings.WriteInteger(Section, "DaysPrior",
+                              rdoShowOnlyWhenNear->isChecked() ? spedDaysToGo->Value() : 0);
+        Settings.WriteBool(Section, "ManualClose", rdoCloseManually->isChecked());
+        Settings.WriteInteger(Section, "ShowForSecs",
+                              rdoTimedClose->isChecked() ? spedShowTime->Value() : 0);
+        Settings.WriteInteger(Section, "PriorEvents", spedEventsPrevious->Value());
+        Settings.WriteInteger(Section, "NextEvents", spedEventsNext->Value());
+    });
 }
 
 // A refused write raises after the dialog has its result: it closes all the same.

@@ -1,6 +1,7 @@
 #include "core/utils.h"
 
 #include "platform/files.h"
+#include "platform/inifile.h"
 #include "platform/program.h"
 
 namespace Utils {
@@ -16,6 +17,14 @@ std::string SettingsFileName() {
 
 bool IsReadOnlyFile(const std::string &FileName) {
     return platform::IsReadOnlyPath(FileName);
+}
+
+std::string ReminderListFile(platform::TIniFile &Settings) {
+    const std::string Value = Settings.ReadString("Kisworth", "UseFile", "");
+    const size_t First = Value.find_first_not_of(" \t");
+    if (First == std::string::npos)
+        return {};
+    return Value.substr(First, Value.find_last_not_of(" \t") - First + 1);
 }
 
 } // namespace Utils

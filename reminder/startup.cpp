@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/evntlist.h"
+#include "core/utils.h"
 #include "platform/files.h"
 #include "platform/program.h"
 #include "reminder/cmdline.h"
@@ -58,10 +59,10 @@ void OpenSettingsFile() {
 TStartupPlan PlanStartup(const std::vector<std::string> &Args, TDateTime Now) {
     TStartupPlan Plan;
     if (!SettingsFile->ReadBool(Section, "ShowOnStartup", false) &&
-        SettingsFile->ReadString(Section, "UseFile", "").empty())
+        Utils::ReminderListFile(*SettingsFile).empty())
         return Plan;
     EventsList = new TEventsList;
-    EventsList->LoadFromFile(SettingsFile->ReadString(Section, "UseFile", ""));
+    EventsList->LoadFromFile(Utils::ReminderListFile(*SettingsFile));
     if (IsForceSwitch(Args) || SettingsFile->ReadBool(Section, "ShowEveryTime", false))
         Plan.Threshold = Always;
     else

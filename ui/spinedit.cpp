@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace ui {
 
@@ -10,9 +11,7 @@ TSpinEdit::TSpinEdit(QWidget *Parent) : QSpinBox(Parent) {
 }
 
 int TSpinEdit::Value() const {
-    bool Ok = false;
-    const int Typed = cleanText().toInt(&Ok);
-    return Ok ? std::clamp(Typed, minimum(), maximum()) : minimum();
+    return Bounded(cleanText()).value_or(minimum());
 }
 
 void TSpinEdit::SetValue(int Value) {
@@ -27,6 +26,37 @@ void TSpinEdit::SetMaxValue(int Value) {
     const int Held = std::min(this->Value(), Value);
     setMaximum(Value);
     setValue(Held);
+}
+
+bool TSpinEdit::IsWholeNumber(const QString &Text) const {
+    const qsizetype Digits = minimum() < 0 && Text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    return Text.size() > Digits && std::all_of(Text.begin() + Digits, Text.end(), [](QChar Ch) {
+               return Ch >= QLatin1Char('0') && Ch <= QLatin1Char('9');
+           });
+}
+
+std::optional<int> TSpinEdit::Bounded(const QString &Text) const {
+    bool Ok = false;
+    const qlonglong Typed = Text.toLongLong(&Ok);
+    if (Ok)
+        return static_cast<int>(std::clamp<qlonglong>(Typed, minimum(), maximum()));
+    // Too many digits for any integer: past the bound on its side all the same.
+    if (IsWholeNumber(Text))
+        return Text.startsWith(QLatin1Char('-')) ? minimum() : maximum();
+    return std::nullopt;
+}
+
+QValidator::State TSpinEdit::validate(QString &Input, int &Pos) const {
+    const QValidator::State State = QSpinBox::validate(Input, Pos);
+    if (State != QValidator::Invalid || FHeldWhileTyping)
+        return State;
+    return IsWholeNumber(Input) ? QValidator::Intermediate : QValidator::Invalid;
+}
+
+// What Enter and the arrows go on from when the text lies past a bound.
+void TSpinEdit::fixup(QString &Input) const {
+    if (const std::optional<int> Near = Bounded(Input))
+        Input = textFromValue(*Near);
 }
 
 void TSpinEdit::focusInEvent(QFocusEvent *Event) {

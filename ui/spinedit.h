@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QSpinBox>
+#include <optional>
 
 namespace ui {
 
@@ -20,12 +21,25 @@ public:
     // A bound moved past the value takes the value with it.
     void SetMinValue(int Value);
     void SetMaxValue(int Value);
+    // Typing is free by default: a number past a bound is taken while it is typed and brought
+    // to the nearer bound when the field is left. Held, a keystroke that would leave the bounds
+    // is refused.
+    void SetHeldWhileTyping(bool Held) { FHeldWhileTyping = Held; }
 
 protected:
+    QValidator::State validate(QString &Input, int &Pos) const override;
+    void fixup(QString &Input) const override;
     // Entered from the keyboard or from code, not by the mouse or by the window's coming back, the
     // whole number is selected, so typing replaces it.
     void focusInEvent(QFocusEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
+
+private:
+    bool FHeldWhileTyping = false;
+
+    bool IsWholeNumber(const QString &Text) const;
+    // The nearer bound for a whole number past one; nothing for any other text.
+    std::optional<int> Bounded(const QString &Text) const;
 };
 
 } // namespace ui

@@ -1,5 +1,6 @@
 // The main window's creation and destruction: settings, command line, first run and help.
 #include "mainfixture.h"
+#include "replacements.h"
 
 namespace {
 
@@ -146,6 +147,32 @@ TEST_F(MainStartTest, WithoutAHelpFileHelpIsSwitchedOff) {
     EXPECT_TRUE(ui::HelpFile().empty());
     Main->mnuHHelpTopicsClick();
     EXPECT_TRUE(ui::testing::HelpRequests().empty());
+}
+
+// Lines of the user's own, other sections and mixed line ends stay as they were.
+TEST_F(MainStartTest, TheEndWritesItsSixKeysInOneReplacement) {
+    const std::string List = Dir.File("list.EVT");
+    testutil::WriteListFile(List, {{6, 1, "June one"}});
+    testutil::WriteFile(SettingsFile(), "; kept by hand\r\n[Kisworth]\r\nShowOnStartup=1\r\n\r\n"
+                                        "[FormPosition]\nLeft=1\nTop=2\nExtra=x\n"
+                                        "[Startup]\nLoadFile=" +
+                                            List + "\n[Other]\nKey=value");
+    Create();
+    Main->move(40, 50);
+    Main->resize(500, 360);
+    Main->mnuOStartonCurrentMonth->trigger();
+    testutil::TReplacementCounter Replacements(SettingsFile());
+    Destroy();
+    EXPECT_EQ(Replacements.Take(), 1);
+    EXPECT_EQ(testutil::ReadFile(SettingsFile()),
+              "; kept by hand\r\n[Kisworth]\r\nShowOnStartup=1\r\n\r\n"
+              "[FormPosition]\nLeft=40\nTop=50\nExtra=x\nWidth=500\nHeight=360\n"
+              "[Startup]\nLoadFile=" +
+                  List + "\nUseCurrentMonth=0\n[Other]\nKey=value");
+    Create();
+    EXPECT_EQ(Main->geometry(), QRect(40, 50, 500, 360)) << "the next start reads them";
+    EXPECT_FALSE(Main->mnuOStartonCurrentMonth->isChecked());
+    EXPECT_EQ(Main->windowTitle(), "Anniversaries List - list.EVT");
 }
 
 TEST_F(MainStartTest, ASettingsFileThatCannotBeWrittenIsReportedAtTheEnd) {

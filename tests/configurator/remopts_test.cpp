@@ -26,6 +26,8 @@
 #include "platform/inifile.h"
 #include "platform/program.h"
 #include "platform/registry.h"
+#include "remoptsfixture.h"
+#include "replacements.h"
 #include "testutil.h"
 #include "ui/application.h"
 #include "ui/edit.h"
@@ -44,95 +46,7 @@ const char *const NoFile =
 const char *const BadFile =
     "You must specify a valid file from which you wish to be reminded of anniversaries.";
 
-// The "Kisworth" section as it lies on disk, key by key in file order.
-using Section = std::vector<std::pair<std::string, std::string>>;
-
-class ReminderOptionsTest : public ::testing::Test {
-protected:
-    testutil::TempDir Temp;
-    fs::path Program = Temp.Path() / "program folder";
-    fs::path Autostart = Temp.Path() / "config" / "autostart";
-    fs::path Entry = Autostart / "tolbrane-event-reminder.desktop";
-    testutil::ScopedEnv Xdg{"XDG_CONFIG_HOME", (Temp.Path() / "config").string()};
-    tolbrane::TfrmMain *Main = nullptr;
-    TfrmReminderOptions *Dialog = nullptr;
-
-    void SetUp() override {
-        fs::create_directories(Program);
-        platform::SetProgramPathForTest((Program / "Tolbrane").string());
-        ui::testing::EnableHooks(true);
-        ui::testing::Reset();
-    }
-
-    void TearDown() override {
-        delete Dialog;
-        delete Main;
-        Dialog = nullptr;
-        Main = nullptr;
-        ui::testing::EnableHooks(false);
-        platform::SetProgramPathForTest("");
-    }
-
-    // A fresh start for the next case of a table: no forms, no settings, no log-on entry.
-    void Restart() {
-        TearDown();
-        fs::remove(Settings());
-        fs::remove_all(Autostart);
-        SetUp();
-    }
-
-    // The main window comes first, as at start-up: it owns the anniversaries list.
-    void CreateForms() {
-        Main = new tolbrane::TfrmMain(QStringList());
-        Dialog = new TfrmReminderOptions;
-    }
-
-    fs::path Settings() const { return Utils::SettingsFileName(); }
-
-    void WriteSettings(const std::string &Lines) {
-        testutil::WriteFile(Settings(), "[Kisworth]\n" + Lines);
-    }
-
-    Section Stored() const {
-        platform::TIniFile Ini(Settings().string());
-        Section Keys;
-        for (const std::string &Key : Ini.ReadSectionKeys("Kisworth"))
-            Keys.emplace_back(Key, Ini.ReadString("Kisworth", Key, "?"));
-        return Keys;
-    }
-
-    // Shows the dialog modally, runs Inside while it is up (which should end it), and
-    // returns its result; a dialog still open after five seconds is cancelled.
-    int RunDialog(const std::function<void()> &Inside) {
-        QTimer::singleShot(0, Dialog, Inside);
-        QTimer::singleShot(5000, Dialog, [this] {
-            if (Dialog->isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open";
-                Dialog->reject();
-            }
-        });
-        return Dialog->ShowModal();
-    }
-
-    static void Click(QWidget *Control) { QTest::mouseClick(Control, Qt::LeftButton); }
-
-    static void TypeInto(QLineEdit *Field, const QString &Text) {
-        Field->setFocus();
-        Field->selectAll();
-        QTest::keyClicks(Field, Text);
-    }
-
-    static void TypeInto(ui::TSpinEdit *Field, const QString &Text) {
-        Field->setFocus();
-        Field->selectAll();
-        QTest::keyClicks(Field, Text);
-    }
-
-    void ExpectNoMessages() {
-        EXPECT_TRUE(ui::testing::Messages().empty());
-        EXPECT_TRUE(ui::testing::Beeps().empty());
-    }
-};
+using ReminderOptionsTest = ReminderOptionsFixture;
 
 // What the dialog shows, as the user reads it.
 struct Shown {
@@ -407,6 +321,49 @@ TEST_F(ReminderOptionsTest, StoredValuesOutsideTheLimitsShowAsTheNearerLimit) {
     }
 }
 
+// Lines of the user's own, other sections and mixed line ends stay as they were.
+TEST_F(ReminderOptionsTest, OkWritesItsEightKeysInOneReplacement) {
+    const fs::path List = Temp.Path() / "list.EVT";
+    testutil::WriteFile(List, "");
+    const std::string Others = "; kept by hand\r\n[FormPosition]\r\nTop=7\r\n\r\n";
+    const struct {
+        const char *What;
+        std::string Before, After;
+    } Cases[] = {
+        {"keys in another order, one of the user's own",
+         Others + "[Kisworth]\nNextEvents=9\nUseFile=/old.EVT\nNote=mine\nShowOnStartup=0\n"
+                  "[Other]\nKey=value",
+         Others + "[Kisworth]\nNextEvents=10\nUseFile=" + List.string() +
+             "\nNote=mine\nShowOnStartup=1\nShowEveryTime=0\nDaysPrior=14\nManualClose=0\n"
+             "ShowForSecs=30\nPriorEvents=2\n[Other]\nKey=value"},
+        {"no reminder section", Others + "[Other]\nKey=value",
+         Others + "[Other]\nKey=value\n[Kisworth]\nShowOnStartup=1\nUseFile=" + List.string() +
+             "\nShowEveryTime=0\nDaysPrior=14\nManualClose=0\nShowForSecs=30\nPriorEvents=2\n"
+             "NextEvents=10\n"},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.What);
+        testutil::WriteFile(Settings(), C.Before);
+        CreateForms();
+        testutil::TReplacementCounter Replacements(Settings());
+        const int Result = RunDialog([&] {
+            Click(Dialog->chkShowOnStartup);
+            TypeInto(Dialog->edtUseFile, QString::fromStdString(List.string()));
+            Click(Dialog->rdoShowOnlyWhenNear);
+            TypeInto(Dialog->spedDaysToGo, "14");
+            Click(Dialog->rdoTimedClose);
+            TypeInto(Dialog->spedShowTime, "30");
+            TypeInto(Dialog->spedEventsPrevious, "2");
+            TypeInto(Dialog->spedEventsNext, "10");
+            Click(Dialog->btnOK);
+        });
+        EXPECT_EQ(Result, ui::mrOk);
+        EXPECT_EQ(Replacements.Take(), 1);
+        EXPECT_EQ(testutil::ReadFile(Settings()), C.After);
+        Restart();
+    }
+}
+
 TEST_F(ReminderOptionsTest, UseCurrentFollowsTheListWhateverTheCheckBoxSays) {
     CreateForms();
     RunDialog([&] {
@@ -637,6 +594,10 @@ TEST_F(ReminderOptionsTest, ForthcomingItemFollowsTheSettingsOnDiskWhenTheDialog
     } Cases[] = {
         {"on with a file, changes cancelled", "ShowOnStartup=1\nUseFile=x.EVT\n", false, true},
         {"on without a file", "ShowOnStartup=1\n", false, false},
+        {"on with a name of blanks and tabs only", "ShowOnStartup=1\nUseFile=\" \t \"\n", false,
+         false},
+        {"on with blanks and tabs around a name", "ShowOnStartup=1\nUseFile=\" \tx.EVT \"\n", false,
+         true},
         {"off with a file", "ShowOnStartup=0\nUseFile=x.EVT\n", false, false},
         {"not a number", "ShowOnStartup=yes\nUseFile=x.EVT\n", false, false},
         {"switched off by OK", "ShowOnStartup=1\nUseFile=x.EVT\n", true, false},

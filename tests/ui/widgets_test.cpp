@@ -137,11 +137,55 @@ TEST_F(SpinEditTest, TypedTextReadsWithinBoundsAndEmptyAsTheLowerBound) {
     EXPECT_EQ(Spin.Value(), 10);
 }
 
+TEST_F(SpinEditTest, TypingIsFreeAndLeavingTheFieldOrEnterBringsTheNumberWithin) {
+    QWidget Window;
+    ui::TSpinEdit &Spin = *new ui::TSpinEdit(&Window);
+    QSpinBox Other(&Window);
+    Other.move(0, 40);
+    Window.show();
+    Window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+    struct {
+        int Min, Max;
+        bool Held;
+        const char *Typed, *WhileTyping, *Left;
+    } const Cases[] = {
+        {1, 99, false, "150", "150", "99"},
+        {0, 10, false, "12", "12", "10"},
+        {1, 99, false, "0", "0", "1"},
+        {1, 99, false, "99999999999999999999", "99999999999999999999", "99"},
+        {1, 99, false, "-5", "5", "5"},
+        {-10, 10, false, "-50", "-50", "-10"},
+        {1, 99, false, "1x", "1", "1"},
+        {1, 31, true, "45", "4", "4"},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Typed);
+        Spin.SetMinValue(Case.Min);
+        Spin.SetMaxValue(Case.Max);
+        Spin.SetHeldWhileTyping(Case.Held);
+        for (const bool ByEnter : {false, true}) {
+            Other.setFocus(Qt::TabFocusReason);
+            Spin.setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(&Spin, Case.Typed);
+            EXPECT_EQ(Spin.text(), Case.WhileTyping);
+            EXPECT_EQ(Spin.Value(), QString(Case.Left).toInt()) << "read while typing";
+            if (ByEnter)
+                QTest::keyClick(&Spin, Qt::Key_Return);
+            else
+                Other.setFocus(Qt::TabFocusReason);
+            EXPECT_EQ(Spin.text(), Case.Left) << (ByEnter ? "Enter" : "left");
+            EXPECT_EQ(Spin.value(), QString(Case.Left).toInt());
+        }
+    }
+}
+
 TEST_F(SpinEditTest, EnteredFromTheKeyboardOrCodeTypingReplacesTheNumber) {
     QWidget Window;
     ui::TSpinEdit &Spin = *new ui::TSpinEdit(&Window);
     Spin.SetMinValue(1);
     Spin.SetMaxValue(31);
+    Spin.SetHeldWhileTyping(true);
     QSpinBox Other(&Window);
     Other.move(0, 40);
     Window.show();

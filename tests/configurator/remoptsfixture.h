@@ -1,0 +1,114 @@
+// The reminder options dialog with the main window that owns the list, in a program folder and
+// settings folder of the test's own, message boxes and file dialogs answered through the hooks.
+#pragma once
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "configurator/main.h"
+#include "configurator/remopts.h"
+#include "core/utils.h"
+#include "platform/inifile.h"
+#include "platform/program.h"
+#include "testutil.h"
+#include "ui/msgdlg.h"
+#include "ui/spinedit.h"
+
+// The "Kisworth" section as it lies on disk, key by key in file order.
+using Section = std::vector<std::pair<std::string, std::string>>;
+
+class ReminderOptionsFixture : public ::testing::Test {
+protected:
+    testutil::TempDir Temp;
+    std::filesystem::path Program = Temp.Path() / "program folder";
+    std::filesystem::path Autostart = Temp.Path() / "config" / "autostart";
+    std::filesystem::path Entry = Autostart / "tolbrane-event-reminder.desktop";
+    testutil::ScopedEnv Xdg{"XDG_CONFIG_HOME", (Temp.Path() / "config").string()};
+    tolbrane::TfrmMain *Main = nullptr;
+    tolbrane::TfrmReminderOptions *Dialog = nullptr;
+
+    void SetUp() override {
+        std::filesystem::create_directories(Program);
+        platform::SetProgramPathForTest((Program / "Tolbrane").string());
+        ui::testing::EnableHooks(true);
+        ui::testing::Reset();
+    }
+
+    void TearDown() override {
+        delete Dialog;
+        delete Main;
+        Dialog = nullptr;
+        Main = nullptr;
+        ui::testing::EnableHooks(false);
+        platform::SetProgramPathForTest("");
+    }
+
+    // A fresh start for the next case of a table: no forms, no settings, no log-on entry.
+    void Restart() {
+        TearDown();
+        // Named in full: the program's path that Settings() goes by is gone by now.
+        std::filesystem::remove(Program / "Tolbrane.INI");
+        std::filesystem::remove_all(Autostart);
+        SetUp();
+    }
+
+    // The main window comes first, as at start-up: it owns the anniversaries list.
+    void CreateForms() {
+        Main = new tolbrane::TfrmMain(QStringList());
+        Dialog = new tolbrane::TfrmReminderOptions;
+    }
+
+    std::filesystem::path Settings() const { return Utils::SettingsFileName(); }
+
+    void WriteSettings(const std::string &Lines) {
+        testutil::WriteFile(Settings(), "[Kisworth]\n" + Lines);
+    }
+
+    Section Stored() const {
+        platform::TIniFile Ini(Settings().string());
+        Section Keys;
+        for (const std::string &Key : Ini.ReadSectionKeys("Kisworth"))
+            Keys.emplace_back(Key, Ini.ReadString("Kisworth", Key, "?"));
+        return Keys;
+    }
+
+    // Shows the dialog modally, runs Inside while it is up (which should end it), and
+    // returns its result; a dialog still open after five seconds is cancelled.
+    int RunDialog(const std::function<void()> &Inside) {
+        QTimer::singleShot(0, Dialog, Inside);
+        QTimer::singleShot(5000, Dialog, [this] {
+            if (Dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                Dialog->reject();
+            }
+        });
+        return Dialog->ShowModal();
+    }
+
+    static void Click(QWidget *Control) { QTest::mouseClick(Control, Qt::LeftButton); }
+
+    static void TypeInto(QLineEdit *Field, const QString &Text) {
+        Field->setFocus();
+        Field->selectAll();
+        QTest::keyClicks(Field, Text);
+    }
+
+    static void TypeInto(ui::TSpinEdit *Field, const QString &Text) {
+        Field->setFocus();
+        Field->selectAll();
+        QTest::keyClicks(Field, Text);
+    }
+
+    void ExpectNoMessages() {
+        EXPECT_TRUE(ui::testing::Messages().empty());
+        EXPECT_TRUE(ui::testing::Beeps().empty());
+    }
+};
