@@ -23,6 +23,7 @@
 #include "reminder/nearestday.h"
 #include "reminder/startup.h"
 #include "ui/help.h"
+#include "ui/linepieces.h"
 #include "ui/text.h"
 
 namespace kisworth {
@@ -168,14 +169,17 @@ void TfrmMain::SplitCounts(int32_t &Prior, int32_t &Next, int32_t Avail) {
     Next = RoundedShare(FracNext, Avail);
 }
 
+// Only the start of the line that fits is laid out: a text far longer than the line costs no
+// more than a full line.
 void TfrmMain::lstEventsDrawItem(QPainter *Canvas, int Index, const QRect &Rect) const {
     const QString Line = lstEvents->item(Index)->text();
     Canvas->save();
     Canvas->fillRect(Rect, Qt::white);
     Canvas->setPen(Line.startsWith('*') ? Qt::red : Qt::black);
     Canvas->setFont(lstEvents->font());
-    Canvas->drawText(QRect(Rect.left() + 2, Rect.top(), Rect.width() - 2, Rect.height()),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Line);
+    const QRect TextRect(Rect.left() + 2, Rect.top(), Rect.width() - 2, Rect.height());
+    const QStringView Shown = ui::VisibleStart(Line, Canvas->fontMetrics(), TextRect.width());
+    Canvas->drawText(TextRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Shown.toString());
     Canvas->restore();
 }
 
@@ -252,22 +256,24 @@ void TfrmMain::FormShow() {
     lblDaysToGo->setText(QString::number(Dateutil::DaysBetween(TDateTime{Target}, Now)));
 }
 
-// Item is the cursor's anniversary, of the cursor's month.
+// Item is the cursor's anniversary, of the cursor's month. The line is put together in its
+// one UTF-16 copy: a long text is copied once.
 void TfrmMain::AddEventLine(TEventItem *Item, uint8_t Kind) {
     const int32_t Month = EventsList->CurMonth;
     std::string MonthName;
     Dateutil::MonthName(static_cast<uint8_t>(Month), MonthName);
-    std::string Line = Kind == lkNext ? "* " : "  ";
-    Line += Pstrutil::PadLeft(std::to_string(Item->DayNumber), 2) + " " +
-            Pstrutil::PadRight(MonthName, 9) + " - " + Item->EventText;
+    std::string Start = Kind == lkNext ? "* " : "  ";
+    Start += Pstrutil::PadLeft(std::to_string(Item->DayNumber), 2) + " " +
+             Pstrutil::PadRight(MonthName, 9) + " - ";
+    std::string Age;
     if (Item->OrigYear >= 0) {
         const TDateTime Now = Today();
         const int32_t Year = Kind == lkEarlier
                                  ? TEventsList::PrevYearFor(Month, Item->DayNumber, Now)
                                  : NextYearOf(Month, *Item, Now);
-        Line += " (" + std::to_string(Year - Item->OrigYear) + ")";
+        Age = " (" + std::to_string(Year - Item->OrigYear) + ")";
     }
-    lstEvents->addItem(ui::FromBytes(Line));
+    lstEvents->addItem(ui::FromBytes({Start, Item->EventText, Age}));
     Item->Shown = true;
 }
 

@@ -254,6 +254,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowLongLists,
                                            TLongListCase{"AllOnTheNextDate", 100000, true}),
                          [](const auto &Info) { return std::string(Info.param.Name); });
 
+// A text far longer than its line is held whole and drawn as the start that fits.
+TEST_F(WindowTest, ALongTextLooksLikeItsStartAndStaysWhole) {
+    std::string Text;
+    while (Text.size() < 1000000)
+        Text += "Lorem ipsum dolor sit amet, \xc3\xa9t\xc3\xa9 \xf0\x9f\x8e\x82 ";
+    const auto Drawn = [&](const std::string &Shown) {
+        Form.reset();
+        kisworth::ReleaseStartup();
+        EventsList = new TEventsList;
+        const QStringList Lines = Show(At(2024, 6, 1), {{6, 7, Shown, 2000}});
+        EXPECT_EQ(Lines, QStringList("*  7 June      - " + QString::fromUtf8(Shown) + " (24)"));
+        return Form->lstEvents->viewport()->grab().toImage();
+    };
+    const QImage Whole = Drawn(Text);
+    // Still wider than the window, but short enough for any drawing to take whole.
+    EXPECT_EQ(Whole, Drawn(Text.substr(0, 300)));
+}
+
 TEST_F(WindowTest, EmptyListShowsNoEventsAndNoDays) {
     EXPECT_TRUE(Show(At(2024, 3, 1), {}, 2, 2).isEmpty());
     EXPECT_EQ(Form->Label3->text(), "There are no events to show");
