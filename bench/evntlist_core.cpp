@@ -4,11 +4,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "core/evntlist.h"
 #include "generatedlist.h"
+#include "growth.h"
 #include "testutil.h"
 
 namespace {
@@ -45,30 +45,6 @@ void BM_Save(benchmark::State &State) {
         L.Save();
 }
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-double Milliseconds(const std::function<void()> &Work) {
-    const auto Start = std::chrono::steady_clock::now();
-    Work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start)
-        .count();
-}
-
-// A list ten times as long against the one of its argument, in turns, so that a machine whose
-// speed drifts meanwhile weighs on both alike; the iteration time is the pair's.
-void ReportGrowth(benchmark::State &State, const std::function<double()> &Short,
-                  const std::function<double()> &Long) {
-    double ShortTotal = 0, LongTotal = 0;
-    for (auto _ : State) {
-        const double ShortRun = Short(), LongRun = Long();
-        ShortTotal += ShortRun;
-        LongTotal += LongRun;
-        State.SetIterationTime((ShortRun + LongRun) / 1000);
-    }
-    const auto Runs = static_cast<double>(State.iterations());
-    State.counters["short_ms"] = ShortTotal / Runs;
-    State.counters["long_ms"] = LongTotal / Runs;
-    State.counters["ratio"] = LongTotal / ShortTotal;
-}
 
 void BM_LoadGrowth(benchmark::State &State) {
     testutil::TempDir Dir;

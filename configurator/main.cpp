@@ -41,12 +41,14 @@ QAction *AddItem(QMenu *Menu, const QString &Caption, const QKeySequence &Shortc
     return Item;
 }
 
+// Put together in its one UTF-16 copy: a long text is copied once.
 QString EventLine(const TEventItem &Item) {
-    QString Line = QString::number(Item.DayNumber) + QStringLiteral(" - ") +
-                   ui::FromBytes(Item.EventText) + QStringLiteral("  ");
-    if (Item.OrigYear != -1)
-        Line += QStringLiteral("(%1)").arg(int64_t{Dateutil::ThisYear} - int64_t{Item.OrigYear});
-    return Line;
+    const std::string Day = std::to_string(Item.DayNumber);
+    const std::string Age =
+        Item.OrigYear == -1
+            ? std::string()
+            : "(" + std::to_string(int64_t{Dateutil::ThisYear} - int64_t{Item.OrigYear}) + ")";
+    return ui::FromBytes({Day, " - ", Item.EventText, "  ", Age});
 }
 
 } // namespace

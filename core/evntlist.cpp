@@ -136,6 +136,7 @@ void TEventsList::Clear() {
         delete Months[M];
         Months[M] = new TMyLinkList;
     }
+    FCurNode = nullptr;
     Modified = false;
     FileName.clear();
 }
@@ -233,42 +234,49 @@ TEventItem *TEventsList::FindNext(TDateTime Date) {
         int32_t Index = 0;
         for (TListNode *X = Months[M]->Head; X != nullptr; X = X->Next, ++Index) {
             const auto *Item = static_cast<TEventItem *>(X);
-            if (M > DateMonth || CompareToDate(M, Item->DayNumber, Date) >= 0) {
-                CurMonth = M;
-                CurIndex = Index;
-                return static_cast<TEventItem *>(X);
-            }
+            if (M > DateMonth || CompareToDate(M, Item->DayNumber, Date) >= 0)
+                return MoveCursor(M, Index, X);
         }
     }
     if (EventCount() < 1)
         return nullptr;
     for (int32_t M = 1; M <= 12; ++M)
-        if (!Months[M]->IsEmpty()) {
-            CurMonth = M;
-            CurIndex = 0;
-            return static_cast<TEventItem *>(Months[M]->Head);
-        }
+        if (!Months[M]->IsEmpty())
+            return MoveCursor(M, 0, Months[M]->Head);
     return nullptr;
 }
 
 TEventItem *TEventsList::NextEvent() {
     if (CurIndex + 1 < Months[CurMonth]->Count)
-        return Months[CurMonth]->Item(++CurIndex);
+        return MoveCursor(CurMonth, CurIndex + 1,
+                          NodeKnown() ? FCurNode->Next : Months[CurMonth]->ItemAt(CurIndex + 1));
+    int32_t Month = CurMonth;
     do
-        CurMonth = CurMonth % 12 + 1;
-    while (Months[CurMonth]->IsEmpty());
-    CurIndex = 0;
-    return static_cast<TEventItem *>(Months[CurMonth]->Head);
+        Month = Month % 12 + 1;
+    while (Months[Month]->IsEmpty());
+    return MoveCursor(Month, 0, Months[Month]->Head);
 }
 
 TEventItem *TEventsList::PrevEvent() {
     if (CurIndex > 0)
-        return Months[CurMonth]->Item(--CurIndex);
+        return MoveCursor(CurMonth, CurIndex - 1,
+                          NodeKnown() ? FCurNode->Prev : Months[CurMonth]->ItemAt(CurIndex - 1));
+    int32_t Month = CurMonth;
     do
-        CurMonth = CurMonth == 1 ? 12 : CurMonth - 1;
-    while (Months[CurMonth]->IsEmpty());
-    CurIndex = Months[CurMonth]->Count - 1;
-    return static_cast<TEventItem *>(Months[CurMonth]->Tail);
+        Month = Month == 1 ? 12 : Month - 1;
+    while (Months[Month]->IsEmpty());
+    return MoveCursor(Month, Months[Month]->Count - 1, Months[Month]->Tail);
+}
+
+TEventItem *TEventsList::MoveCursor(int32_t Month, int32_t Index, TListNode *Node) {
+    CurMonth = FNodeMonth = Month;
+    CurIndex = FNodeIndex = Index;
+    FCurNode = Node;
+    return static_cast<TEventItem *>(Node);
+}
+
+bool TEventsList::NodeKnown() const {
+    return FCurNode != nullptr && CurMonth == FNodeMonth && CurIndex == FNodeIndex;
 }
 
 int32_t TEventsList::CountOnDay(int32_t Month, uint8_t Day) const {
@@ -301,7 +309,10 @@ uint16_t TEventsList::NextYear(const TEventItem *Item, TDateTime Date) const {
 }
 
 uint16_t TEventsList::PrevYear(const TEventItem *Item, TDateTime Date) const {
+    return PrevYearFor(MonthOf(Item), Item->DayNumber, Date);
+}
+
+uint16_t TEventsList::PrevYearFor(int32_t Month, uint8_t Day, TDateTime Date) {
     const auto Year = static_cast<uint16_t>(static_cast<int>(DateParts(Date).year()));
-    return CompareToDate(MonthOf(Item), Item->DayNumber, Date) > 0 ? static_cast<uint16_t>(Year - 1)
-                                                                   : Year;
+    return CompareToDate(Month, Day, Date) > 0 ? static_cast<uint16_t>(Year - 1) : Year;
 }

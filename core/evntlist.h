@@ -79,6 +79,20 @@ public:
     std::chrono::local_days DateOf(const TEventItem *Item, uint16_t Year) const;
     uint16_t NextYear(const TEventItem *Item, TDateTime Date) const;
     uint16_t PrevYear(const TEventItem *Item, TDateTime Date) const;
+    // PrevYear of an anniversary of Month and Day, for callers that know its month: MonthOf
+    // walks every month.
+    static uint16_t PrevYearFor(int32_t Month, uint8_t Day, TDateTime Date);
+
+private:
+    // The cursor's node, so that a step follows its links instead of counting positions. It
+    // stands for CurMonth and CurIndex only while they hold the values it was set with; a
+    // cursor set from outside is stepped by position.
+    TListNode *FCurNode = nullptr;
+    int32_t FNodeMonth = 0;
+    int32_t FNodeIndex = 0;
+
+    TEventItem *MoveCursor(int32_t Month, int32_t Index, TListNode *Node);
+    bool NodeKnown() const;
 };
 
 // The one anniversaries list of the running program.

@@ -6,22 +6,25 @@ namespace kisworth {
 
 using namespace std::chrono;
 
-local_days NearestDate(const TEventsList &List, const TEventItem *Item, uint16_t Year) {
-    const month Month{static_cast<unsigned>(List.MonthOf(Item))};
-    const year_month_day_last Last{year{Year} / Month / last};
-    const unsigned Day =
-        std::clamp<unsigned>(Item->DayNumber, 1, static_cast<unsigned>(Last.day()));
-    return local_days{year_month_day{year{Year}, Month, day{Day}}};
+local_days NearestDate(int32_t Month, const TEventItem &Item, uint16_t Year) {
+    const month TheMonth{static_cast<unsigned>(Month)};
+    const year_month_day_last Last{year{Year} / TheMonth / last};
+    const unsigned Day = std::clamp<unsigned>(Item.DayNumber, 1, static_cast<unsigned>(Last.day()));
+    return local_days{year_month_day{year{Year}, TheMonth, day{Day}}};
 }
 
-uint16_t NextYearOf(const TEventsList &List, const TEventItem *Item, TDateTime Today) {
+uint16_t NextYearOf(int32_t Month, const TEventItem &Item, TDateTime Today) {
     const local_days Day = floor<days>(Today);
     const auto Year = static_cast<uint16_t>(static_cast<int>(year_month_day{Day}.year()));
-    return NearestDate(List, Item, Year) < Day ? static_cast<uint16_t>(Year + 1) : Year;
+    return NearestDate(Month, Item, Year) < Day ? static_cast<uint16_t>(Year + 1) : Year;
+}
+
+local_days NextOccurrence(int32_t Month, const TEventItem &Item, TDateTime Today) {
+    return NearestDate(Month, Item, NextYearOf(Month, Item, Today));
 }
 
 local_days NextOccurrence(const TEventsList &List, const TEventItem *Item, TDateTime Today) {
-    return NearestDate(List, Item, NextYearOf(List, Item, Today));
+    return NextOccurrence(List.MonthOf(Item), *Item, Today);
 }
 
 TEventItem *FindNextOn(TEventsList &List, TDateTime Today) {

@@ -8,14 +8,19 @@
 
 namespace kisworth {
 
-// The anniversary's date in Year, on the nearest day its month has there: 29 February falls
-// on the 28th in a common year, a day past the month's end on the last day, day 0 on the 1st.
-std::chrono::local_days NearestDate(const TEventsList &List, const TEventItem *Item, uint16_t Year);
+// The date of an anniversary of Month in Year, on the nearest day the month has there:
+// 29 February falls on the 28th in a common year, a day past the month's end on the last day,
+// day 0 on the 1st.
+std::chrono::local_days NearestDate(int32_t Month, const TEventItem &Item, uint16_t Year);
 
 // The year of the anniversary's next occurrence, on its nearest day, on or after Today.
-uint16_t NextYearOf(const TEventsList &List, const TEventItem *Item, TDateTime Today);
+uint16_t NextYearOf(int32_t Month, const TEventItem &Item, TDateTime Today);
 
 // The date of that next occurrence.
+std::chrono::local_days NextOccurrence(int32_t Month, const TEventItem &Item, TDateTime Today);
+
+// The same for an anniversary of List, whose month is looked up: for one anniversary, not for
+// walks.
 std::chrono::local_days NextOccurrence(const TEventsList &List, const TEventItem *Item,
                                        TDateTime Today);
 

@@ -23,6 +23,7 @@
 #include "reminder/nearestday.h"
 #include "reminder/startup.h"
 #include "ui/help.h"
+#include "ui/linepieces.h"
 #include "ui/text.h"
 
 namespace kisworth {
@@ -168,14 +169,17 @@ void TfrmMain::SplitCounts(int32_t &Prior, int32_t &Next, int32_t Avail) {
     Next = RoundedShare(FracNext, Avail);
 }
 
+// Only the start of the line that fits is laid out: a text far longer than the line costs no
+// more than a full line.
 void TfrmMain::lstEventsDrawItem(QPainter *Canvas, int Index, const QRect &Rect) const {
     const QString Line = lstEvents->item(Index)->text();
     Canvas->save();
     Canvas->fillRect(Rect, Qt::white);
     Canvas->setPen(Line.startsWith('*') ? Qt::red : Qt::black);
     Canvas->setFont(lstEvents->font());
-    Canvas->drawText(QRect(Rect.left() + 2, Rect.top(), Rect.width() - 2, Rect.height()),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Line);
+    const QRect TextRect(Rect.left() + 2, Rect.top(), Rect.width() - 2, Rect.height());
+    const QStringView Shown = ui::VisibleStart(Line, Canvas->fontMetrics(), TextRect.width());
+    Canvas->drawText(TextRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Shown.toString());
     Canvas->restore();
 }
 
@@ -205,6 +209,8 @@ void TfrmMain::closeEvent(QCloseEvent *Event) {
     emit Closed();
 }
 
+// Every step goes through the list's cursor, whose month is the current anniversary's, so no
+// anniversary is looked up by position or searched for in the months.
 void TfrmMain::FormShow() {
     const TDateTime Now = Today();
     TEventItem *Current = FindNextOn(*EventsList, Now);
@@ -214,13 +220,13 @@ void TfrmMain::FormShow() {
         return;
     }
     TEventItem *const F = Current;
-    const local_days Target = NextOccurrence(*EventsList, F, Now);
+    const int32_t FMonth = EventsList->CurMonth;
+    const local_days Target = NextOccurrence(FMonth, *F, Now);
     // Counted by date, so an anniversary moved onto F's date (29 February in a common year)
     // is not also offered as an earlier or later one.
-    const TMyLinkList &Month = *EventsList->Months[EventsList->MonthOf(F)];
     int32_t Same = 0;
-    for (int32_t I = 0; I < Month.Count; ++I)
-        Same += NextOccurrence(*EventsList, Month.Item(I), Now) == Target ? 1 : 0;
+    for (const TListNode *X = EventsList->Months[FMonth]->Head; X != nullptr; X = X->Next)
+        Same += NextOccurrence(FMonth, *static_cast<const TEventItem *>(X), Now) == Target ? 1 : 0;
 
     int32_t Prior = std::max(SettingsFile->ReadInteger("Kisworth", "PriorEvents", 0), 0);
     int32_t Next = std::max(SettingsFile->ReadInteger("Kisworth", "NextEvents", 0), 0);
@@ -238,7 +244,7 @@ void TfrmMain::FormShow() {
         AddEventLine(Current, lkEarlier);
         Current = EventsList->NextEvent();
     }
-    while (NextOccurrence(*EventsList, Current, Now) == Target && !Current->Shown) {
+    while (NextOccurrence(EventsList->CurMonth, *Current, Now) == Target && !Current->Shown) {
         AddEventLine(Current, lkNext);
         Current = EventsList->NextEvent();
     }
@@ -250,19 +256,24 @@ void TfrmMain::FormShow() {
     lblDaysToGo->setText(QString::number(Dateutil::DaysBetween(TDateTime{Target}, Now)));
 }
 
+// Item is the cursor's anniversary, of the cursor's month. The line is put together in its
+// one UTF-16 copy: a long text is copied once.
 void TfrmMain::AddEventLine(TEventItem *Item, uint8_t Kind) {
+    const int32_t Month = EventsList->CurMonth;
     std::string MonthName;
-    Dateutil::MonthName(static_cast<uint8_t>(EventsList->MonthOf(Item)), MonthName);
-    std::string Line = Kind == lkNext ? "* " : "  ";
-    Line += Pstrutil::PadLeft(std::to_string(Item->DayNumber), 2) + " " +
-            Pstrutil::PadRight(MonthName, 9) + " - " + Item->EventText;
+    Dateutil::MonthName(static_cast<uint8_t>(Month), MonthName);
+    std::string Start = Kind == lkNext ? "* " : "  ";
+    Start += Pstrutil::PadLeft(std::to_string(Item->DayNumber), 2) + " " +
+             Pstrutil::PadRight(MonthName, 9) + " - ";
+    std::string Age;
     if (Item->OrigYear >= 0) {
         const TDateTime Now = Today();
-        const int32_t Year = Kind == lkEarlier ? EventsList->PrevYear(Item, Now)
-                                               : NextYearOf(*EventsList, Item, Now);
-        Line += " (" + std::to_string(Year - Item->OrigYear) + ")";
+        const int32_t Year = Kind == lkEarlier
+                                 ? TEventsList::PrevYearFor(Month, Item->DayNumber, Now)
+                                 : NextYearOf(Month, *Item, Now);
+        Age = " (" + std::to_string(Year - Item->OrigYear) + ")";
     }
-    lstEvents->addItem(ui::FromBytes(Line));
+    lstEvents->addItem(ui::FromBytes({Start, Item->EventText, Age}));
     Item->Shown = true;
 }
 

@@ -16,6 +16,8 @@ public:
     void SetItemIndex(int Index);
     int Count() const { return count(); }
     QString Line(int Index) const;
+    // A long line is measured here, in the list's font, so that painting lays out only the part
+    // in view.
     void AddLine(const QString &Text);
     void ClearLines();
     void SetItemHeight(int Height);

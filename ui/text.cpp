@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 
 namespace ui {
@@ -14,22 +15,40 @@ constexpr std::array<char16_t, 32> High1252 = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString FromWindows1252(const std::string &Bytes) {
-    QString Result;
-    Result.reserve(static_cast<qsizetype>(Bytes.size()));
+QChar *AppendWindows1252(QChar *Out, std::string_view Bytes) {
     for (const char C : Bytes) {
         const auto B = static_cast<unsigned char>(C);
-        Result += QChar(B >= 0x80 && B <= 0x9F ? High1252[B - 0x80] : char16_t(B));
+        *Out++ = QChar(B >= 0x80 && B <= 0x9F ? High1252[B - 0x80] : char16_t(B));
     }
-    return Result;
+    return Out;
 }
 
 } // namespace
 
 QString FromBytes(const std::string &Bytes) {
+    return FromBytes({std::string_view(Bytes)});
+}
+
+QString FromBytes(std::initializer_list<std::string_view> Pieces) {
     QStringDecoder Decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString Result = Decoder.decode(QByteArrayView(Bytes.data(), Bytes.size()));
-    return Decoder.hasError() ? FromWindows1252(Bytes) : Result;
+    qsizetype Length = 0;
+    for (const std::string_view Piece : Pieces)
+        Length += static_cast<qsizetype>(Piece.size());
+    // Room for either reading, reserved at once: growing by resize alone would round the block
+    // up to a power of two.
+    QString Result;
+    Result.reserve(std::max(Length, Decoder.requiredSpace(Length)));
+    Result.resize(Result.capacity());
+    QChar *Out = Result.data();
+    for (const std::string_view Piece : Pieces)
+        Out = Decoder.appendToBuffer(Out, QByteArrayView(Piece.data(), Piece.size()));
+    if (Decoder.hasError()) {
+        Out = Result.data();
+        for (const std::string_view Piece : Pieces)
+            Out = AppendWindows1252(Out, Piece);
+    }
+    Result.truncate(Out - Result.constData());
+    return Result;
 }
 
 std::string ToBytes(const QString &Text) {

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <limits>
 
 #include "configurator/dofind.h"
@@ -94,6 +95,23 @@ TEST_F(MainWindowTest, LinesShowDayTextAndAgeFromTheStartYear) {
                                     "9 - Next year  (-1)", "12 - This year  (0)", "20 - No year  ",
                                     QString::fromUtf16(u"25 - Old text \u00e9t\u00e9  "),
                                     "30 - Smallest  (2147485672)"}));
+}
+
+// A text read from a file far longer than the list is wide: its line is held whole and the
+// list scrolls to its end.
+TEST_F(MainWindowTest, ALongTextIsHeldWholeAndScrollsToItsEnd) {
+    std::string Text;
+    while (Text.size() < 200000)
+        Text += "Lorem ipsum dolor sit amet, ";
+    LastUsedList({{6, 20, Text}, {6, 21, "Short"}});
+    Create();
+    Show();
+    const QString Long = "20 - " + QString::fromStdString(Text) + "  ";
+    EXPECT_EQ(Lines(), QStringList({Long, "21 - Short  "}));
+    Main->lstEvents->doItemsLayout();
+    const int Reach =
+        Main->lstEvents->horizontalScrollBar()->maximum() + Main->lstEvents->viewport()->width();
+    EXPECT_NEAR(Reach, QFontMetrics(Main->lstEvents->font()).horizontalAdvance(Long), 8);
 }
 
 TEST_F(MainWindowTest, MonthChoiceRebuildsTheLinesAndMovesTheMenuMark) {

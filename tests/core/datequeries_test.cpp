@@ -66,6 +66,23 @@ TEST(DateQueries, StepsAcrossTheYearAndBack) {
     EXPECT_EQ(L.CurIndex, 1);
 }
 
+TEST(DateQueries, ACursorSetFromOutsideStepsFromThatPosition) {
+    TEventsList L;
+    TEventItem *A = Add(L, 3, 10, "A");
+    TEventItem *B = Add(L, 3, 15, "B");
+    TEventItem *C = Add(L, 3, 20, "C");
+    TEventItem *D = Add(L, 4, 1, "D");
+    EXPECT_EQ(L.FindNext(On(20, 3)), C);
+    L.CurIndex = 0;
+    EXPECT_EQ(L.NextEvent(), B);
+    EXPECT_EQ(L.PrevEvent(), A);
+    EXPECT_EQ(L.PrevEvent(), D);
+    L.CurMonth = 3;
+    L.CurIndex = 2;
+    EXPECT_EQ(L.PrevEvent(), B);
+    EXPECT_EQ(L.CurIndex, 1);
+}
+
 TEST(DateQueries, OneAnniversaryIsEveryStep) {
     TEventsList L;
     TEventItem *Only = Add(L, 6, 6, "only");

@@ -198,6 +198,80 @@ TEST_P(WindowLines, ListEarlierNextAndLaterInCalendarOrder) {
 INSTANTIATE_TEST_SUITE_P(Cases, WindowLines, ::testing::ValuesIn(LinesCases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
 
+// Long lists: the walks around the next date take each anniversary once.
+struct TLongListCase {
+    const char *Name;
+    // Anniversaries per day, on days 2 to 29 of every month, or all on 2 June.
+    int PerDay;
+    bool OneDay;
+};
+
+void PrintTo(const TLongListCase &C, std::ostream *Out) {
+    *Out << C.Name;
+}
+
+class WindowLongLists : public WindowTest, public ::testing::WithParamInterface<TLongListCase> {};
+
+QString LongListLine(const char *Mark, int Month, int Day, int K) {
+    const char *const Names[] = {"January",   "February", "March",    "April",
+                                 "May",       "June",     "July",     "August",
+                                 "September", "October",  "November", "December"};
+    return QStringLiteral("%1%2 %3 - m%4d%5n%6")
+        .arg(Mark)
+        .arg(Day, 2)
+        .arg(QString(Names[Month - 1]), -9)
+        .arg(Month)
+        .arg(Day)
+        .arg(K);
+}
+
+TEST_P(WindowLongLists, ListEachAroundTheNextDateOnce) {
+    const TLongListCase &C = GetParam();
+    std::vector<TAnniversary> Items;
+    for (int Month = 1; Month <= 12; ++Month)
+        for (int Day = 2; Day <= 29; ++Day)
+            if (!C.OneDay || (Month == 6 && Day == 2))
+                for (int K = 0; K < C.PerDay; ++K)
+                    Items.push_back({Month, Day,
+                                     "m" + std::to_string(Month) + "d" + std::to_string(Day) + "n" +
+                                         std::to_string(K)});
+    ASSERT_GE(Items.size(), 100000u);
+    QStringList Expected;
+    if (!C.OneDay)
+        for (int K = C.PerDay - 3; K < C.PerDay; ++K)
+            Expected << LongListLine("  ", 5, 29, K);
+    for (int K = 0; K < C.PerDay; ++K)
+        Expected << LongListLine("* ", 6, 2, K);
+    if (!C.OneDay)
+        for (int K = 0; K < 3; ++K)
+            Expected << LongListLine("  ", 6, 3, K);
+    EXPECT_EQ(Show(At(2024, 6, 1), Items, 3, 3), Expected);
+    EXPECT_EQ(Form->lblDaysToGo->text(), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowLongLists,
+                         ::testing::Values(TLongListCase{"SpreadOverTheYear", 298, false},
+                                           TLongListCase{"AllOnTheNextDate", 100000, true}),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
+// A text far longer than its line is held whole and drawn as the start that fits.
+TEST_F(WindowTest, ALongTextLooksLikeItsStartAndStaysWhole) {
+    std::string Text;
+    while (Text.size() < 1000000)
+        Text += "Lorem ipsum dolor sit amet, \xc3\xa9t\xc3\xa9 \xf0\x9f\x8e\x82 ";
+    const auto Drawn = [&](const std::string &Shown) {
+        Form.reset();
+        kisworth::ReleaseStartup();
+        EventsList = new TEventsList;
+        const QStringList Lines = Show(At(2024, 6, 1), {{6, 7, Shown, 2000}});
+        EXPECT_EQ(Lines, QStringList("*  7 June      - " + QString::fromUtf8(Shown) + " (24)"));
+        return Form->lstEvents->viewport()->grab().toImage();
+    };
+    const QImage Whole = Drawn(Text);
+    // Still wider than the window, but short enough for any drawing to take whole.
+    EXPECT_EQ(Whole, Drawn(Text.substr(0, 300)));
+}
+
 TEST_F(WindowTest, EmptyListShowsNoEventsAndNoDays) {
     EXPECT_TRUE(Show(At(2024, 3, 1), {}, 2, 2).isEmpty());
     EXPECT_EQ(Form->Label3->text(), "There are no events to show");

@@ -23,6 +23,21 @@ TEST(Text, BytesShowAsUtf8OrElseAsWindows1252) {
         EXPECT_EQ(ui::FromBytes(Case.Bytes), QString::fromUtf16(Case.Shown)) << Case.Bytes;
 }
 
+// Pieces read as their joined bytes: one piece that is not UTF-8 makes all of them Windows-1252.
+TEST(Text, PiecesShowAsTheirJoinedBytes) {
+    const auto ExpectAsJoined = [](std::initializer_list<std::string_view> Pieces) {
+        std::string Joined;
+        for (const std::string_view Piece : Pieces)
+            Joined += Piece;
+        EXPECT_EQ(ui::FromBytes(Pieces), ui::FromBytes(Joined)) << Joined;
+    };
+    ExpectAsJoined({"* ", "Caf\xc3\xa9", " (3)"});
+    ExpectAsJoined({"* ", "Caf\xe9", " (3)"});
+    ExpectAsJoined({"\xc3\xa9", "Caf\xe9"});
+    ExpectAsJoined({"", "\xf0\x9f\x8e\x82", ""});
+    ExpectAsJoined({});
+}
+
 TEST(Text, TextIsWrittenAsUtf8) {
     EXPECT_EQ(ui::ToBytes(QString::fromUtf16(u"\u20ac 5 Caf\u00e9")), "\xe2\x82\xac 5 Caf\xc3\xa9");
     EXPECT_EQ(ui::FromBytes(ui::ToBytes(QString::fromUtf16(u"\U0001F382 cake"))),

@@ -1,6 +1,8 @@
 // The radio group, the list box and the spin field as the forms rely on them.
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -86,6 +88,68 @@ TEST_F(ListBoxTest, RowsKeepTheirHeightAndAPressBelowThemKeepsTheSelection) {
     QTest::mouseDClick(List.viewport(), Qt::LeftButton, {}, RowCentre(0));
     EXPECT_EQ(DoubleClicks.count(), 2);
     EXPECT_EQ(List.ItemIndex(), 0);
+}
+
+// A long line is drawn from its pieces where a whole-line list draws it: same scroll range,
+// same pixels wherever the view is scrolled to, selected or not.
+class LongLineTest : public ::testing::Test {
+protected:
+    // How lists drew every line: laid out whole.
+    class TWholeLineDelegate : public QStyledItemDelegate {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+        QSize sizeHint(const QStyleOptionViewItem &Option,
+                       const QModelIndex &Index) const override {
+            return {QStyledItemDelegate::sizeHint(Option, Index).width(), 13};
+        }
+    };
+
+    void SetUp() override {
+        QString Long;
+        while (Long.size() < 20000)
+            Long += QString::fromUtf16(u"Lorem ipsum, \u00e9t\u00e9 dolor sit amet ");
+        Reference.setItemDelegate(new TWholeLineDelegate(&Reference));
+        // Side by side in one window, neither focused, so that only their drawing differs.
+        int Left = 0;
+        for (QListWidget *View : {static_cast<QListWidget *>(&List), &Reference}) {
+            View->setSelectionMode(QAbstractItemView::SingleSelection);
+            View->setFocusPolicy(Qt::NoFocus);
+            View->setGeometry(Left, 0, 226, 120);
+            Left += 240;
+        }
+        List.SetItemHeight(13);
+        Window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+        for (const QString &Line :
+             {QStringLiteral("1 - short  "), Long, QStringLiteral("3 - x  ")}) {
+            List.AddLine(Line);
+            Reference.addItem(Line);
+        }
+        List.doItemsLayout();
+        Reference.doItemsLayout();
+    }
+
+    static QImage Drawn(QListWidget &View, int Scroll, int Selected) {
+        View.setCurrentRow(Selected, QItemSelectionModel::ClearAndSelect);
+        View.horizontalScrollBar()->setValue(Scroll);
+        return View.viewport()->grab().toImage();
+    }
+
+    QWidget Window;
+    ui::TListBox List{&Window};
+    QListWidget Reference{&Window};
+};
+
+TEST_F(LongLineTest, DrawsWhatAWholeLineListDraws) {
+    const int Range = Reference.horizontalScrollBar()->maximum();
+    ASSERT_GT(Range, 10000);
+    EXPECT_NEAR(List.horizontalScrollBar()->maximum(), Range, 1);
+    for (const int Scroll : {0, 37, Range / 2, Range}) {
+        for (const int Selected : {0, 1}) {
+            SCOPED_TRACE(::testing::Message() << "scrolled " << Scroll << ", row " << Selected);
+            EXPECT_EQ(Drawn(List, Scroll, Selected), Drawn(Reference, Scroll, Selected));
+        }
+    }
 }
 
 class SpinEditTest : public ::testing::Test {
