@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <charconv>
 
 #include "configurator/main.h"
@@ -93,8 +94,11 @@ int32_t TfrmAEEvent::EditedMonth() const {
     return frmMain ? frmMain->ShownMonth() : 1;
 }
 
+// TrimBoth leaves something exactly when a character is not a blank; asked without copying the
+// text, which may be long.
 void TfrmAEEvent::EnableControls() {
-    btnOK->setEnabled(!Pstrutil::TrimBoth(ui::ToBytes(edtEventText->text())).empty());
+    const QString Text = edtEventText->Text();
+    btnOK->setEnabled(std::any_of(Text.cbegin(), Text.cend(), [](QChar Ch) { return Ch != u' '; }));
 }
 
 void TfrmAEEvent::FormShow() {
@@ -112,8 +116,11 @@ void TfrmAEEvent::edtEventTextChange() {
     EnableControls();
 }
 
+// A text without blanks at its ends stays as it is, not copied twice over for nothing.
 void TfrmAEEvent::FormClose() {
-    edtEventText->SetText(ui::FromBytes(Pstrutil::TrimBoth(ui::ToBytes(edtEventText->text()))));
+    const QString Text = edtEventText->Text();
+    if (Text.startsWith(u' ') || Text.endsWith(u' '))
+        edtEventText->SetText(ui::FromBytes(Pstrutil::TrimBoth(ui::ToBytes(Text))));
 }
 
 void TfrmAEEvent::spedDayNumberKeyDown(int Key) {

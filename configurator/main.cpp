@@ -255,7 +255,7 @@ bool TfrmMain::ShowEventDialog(const QString &Caption, int HelpContext) {
 
 void TfrmMain::ReadEventDialog(TEventItem *Item) {
     Item->DayNumber = static_cast<uint8_t>(frmAEEvent->spedDayNumber->Value() & 0xFF);
-    Item->EventText = ui::ToBytes(frmAEEvent->edtEventText->text());
+    Item->EventText = ui::ToBytes(frmAEEvent->edtEventText->Text());
     const std::string Year = Pstrutil::RemoveCh(ui::ToBytes(frmAEEvent->mskEdYear->Text()), ' ');
     Item->OrigYear = -1;
     if (!Year.empty())
@@ -312,7 +312,7 @@ void TfrmMain::btnDeleteClick() {
     ui::MessageBeep(32);
     const QString Question =
         QStringLiteral("Are you sure that you want to delete the anniversary '%1'?")
-            .arg(ui::FromBytes(Item->EventText));
+            .arg(ui::ShownStart(ui::FromBytes(Item->EventText)));
     if (ui::MessageDlg(Question, ui::TMsgDlgType::mtConfirmation,
                        ui::mbYes | ui::mbNo | ui::mbCancel) != ui::mrYes)
         return;

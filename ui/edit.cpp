@@ -1,5 +1,7 @@
 #include "ui/edit.h"
 
+#include "ui/text.h"
+
 #include <QValidator>
 #include <algorithm>
 
@@ -53,8 +55,17 @@ void TEdit::SetMaxLength(int Length) {
 }
 
 void TEdit::SetText(const QString &Text) {
-    FAccepted = Text;
-    setText(Text);
+    const bool TooLong = Text.size() > maxLength();
+    FTooLong = TooLong ? std::optional(Text) : std::nullopt;
+    setReadOnly(TooLong);
+    FAccepted = TooLong ? ShownStart(Text) : Text;
+    setText(FAccepted);
+    if (TooLong)
+        setCursorPosition(0);
+}
+
+QString TEdit::Text() const {
+    return FTooLong.value_or(text());
 }
 
 int CharacterCount(const QString &Text) {

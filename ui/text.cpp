@@ -55,6 +55,14 @@ std::string ToBytes(const QString &Text) {
     return Text.toUtf8().toStdString();
 }
 
+QString ShownStart(const QString &Text) {
+    constexpr qsizetype Longest = 2000;
+    if (Text.size() <= Longest)
+        return Text;
+    const qsizetype Cut = Text[Longest - 1].isHighSurrogate() ? Longest - 1 : Longest;
+    return Text.first(Cut) + QChar(0x2026);
+}
+
 std::string ToFileName(const QString &Name) {
     return QFile::encodeName(Name).toStdString();
 }

@@ -1,4 +1,4 @@
-// Text between the core's byte strings and Qt.
+// Text between the core's byte strings and Qt, and how much of a long one is shown.
 #pragma once
 
 #include <QString>
@@ -15,6 +15,11 @@ QString FromBytes(const std::string &Bytes);
 QString FromBytes(std::initializer_list<std::string_view> Pieces);
 // UTF-8.
 std::string ToBytes(const QString &Text);
+// Text whole, or when it is too long to show whole in a message or a field, its first 2,000
+// UTF-16 units (about what a message box of a screen's height holds; a pair of surrogates is
+// not split) and an ellipsis. Qt lays out a text whole, at hundreds of bytes per character in
+// a message box.
+QString ShownStart(const QString &Text);
 // A file name for the core, and back, in the system's file-name encoding.
 std::string ToFileName(const QString &Name);
 QString FromFileName(const std::string &Name);

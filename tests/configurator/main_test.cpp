@@ -114,6 +114,53 @@ TEST_F(MainWindowTest, ALongTextIsHeldWholeAndScrollsToItsEnd) {
     EXPECT_NEAR(Reach, QFontMetrics(Main->lstEvents->font()).horizontalAdvance(Long), 8);
 }
 
+// A text longer than a line edit holds: Edit shows its start, which cannot be changed, and keeps
+// every character through OK and Save; the delete question names it by its start.
+TEST_F(MainWindowTest, ATextTooLongToShowKeepsEveryCharacterThroughEditAndSave) {
+    std::string Text = "  ";
+    while (Text.size() < 40000)
+        Text += "Lorem ipsum dolor sit amet, ";
+    Text += "the end";
+    const std::string File = LastUsedList({{6, 20, Text}, {6, 21, "Short"}});
+    Create();
+    Show();
+    const QString Trimmed = QString::fromStdString(Text.substr(2));
+    const QString Start = Trimmed.first(2000) + QChar(0x2026);
+    ClickRow(0);
+    WhenDialogOpens([&] {
+        EXPECT_TRUE(AEEvent->edtEventText->isReadOnly());
+        EXPECT_EQ(AEEvent->edtEventText->text(), "  " + Trimmed.first(1998) + QChar(0x2026));
+        EXPECT_TRUE(AEEvent->btnOK->isEnabled());
+        AEEvent->spedDayNumber->selectAll();
+        QTest::keyClicks(AEEvent->spedDayNumber, "25");
+        AEEvent->edtEventText->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(AEEvent->edtEventText, "typed");
+        QTest::keyClick(AEEvent->edtEventText, Qt::Key_Backspace);
+        QTest::mouseClick(AEEvent->btnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(Main->btnEdit, Qt::LeftButton);
+    EXPECT_EQ(Lines(), QStringList({"21 - Short  ", "25 - " + Trimmed + "  "}));
+    Main->mnuFSave->trigger();
+    TEventsList Saved;
+    Saved.LoadFromFile(File);
+    EXPECT_EQ(Saved.Months[6]->Item(1)->EventText, Text.substr(2));
+
+    ui::testing::QueueAnswer(ui::mrNo);
+    QTest::mouseClick(Main->btnDelete, Qt::LeftButton);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Text,
+              "Are you sure that you want to delete the anniversary '" + Start + "'?");
+
+    // The next use of the dialog takes typing again.
+    WhenDialogOpens([&] {
+        EXPECT_FALSE(AEEvent->edtEventText->isReadOnly());
+        FillDialog("3", "Typed", "");
+        QTest::mouseClick(AEEvent->btnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(Main->btnAdd, Qt::LeftButton);
+    EXPECT_EQ(Lines().first(), "3 - Typed  ");
+}
+
 TEST_F(MainWindowTest, MonthChoiceRebuildsTheLinesAndMovesTheMenuMark) {
     LastUsedList({{6, 1, "June one"}, {3, 5, "March five"}, {3, 7, "March seven"}});
     Create();

@@ -63,4 +63,25 @@ TEST_F(EditTest, APasteBeyondTheLimitIsCutToTheRoomLeft) {
     }
 }
 
+// Longer than a line edit holds (laying it out would cost seconds): only its start shows, it
+// cannot be changed, and it comes back whole. At that length and below it is the field's own.
+TEST_F(EditTest, ATextLongerThanTheFieldHoldsShowsItsStartAndComesBackWhole) {
+    Show(55);
+    const QString Longest = QString("Lorem ipsum ").repeated(3000).first(Edit.maxLength());
+    const QString Long = Longest + "and more";
+    Edit.SetText(Long);
+    EXPECT_TRUE(Edit.isReadOnly());
+    EXPECT_EQ(Edit.text(), Long.first(2000) + QChar(0x2026));
+    EXPECT_EQ(Edit.cursorPosition(), 0);
+    QTest::keyClicks(&Edit, "x");
+    QTest::keyClick(&Edit, Qt::Key_Delete);
+    EXPECT_EQ(Edit.Text(), Long);
+
+    Edit.SetText(Longest);
+    EXPECT_FALSE(Edit.isReadOnly());
+    EXPECT_EQ(Edit.text(), Longest);
+    QTest::keyClick(&Edit, Qt::Key_Backspace);
+    EXPECT_EQ(Edit.Text(), Longest.chopped(1));
+}
+
 } // namespace

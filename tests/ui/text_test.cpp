@@ -44,4 +44,22 @@ TEST(Text, TextIsWrittenAsUtf8) {
               QString::fromUtf16(u"\U0001F382 cake"));
 }
 
+// A text too long for a message or a field shows as its first 2,000 UTF-16 units, or one less
+// where a pair of surrogates would be split.
+TEST(Text, ALongTextShowsItsFirst2000Characters) {
+    const QString Cake = QString::fromUtf16(u"\U0001F382");
+    const QString Ellipsis = QChar(0x2026);
+    const struct {
+        QString Text, Shown;
+    } Cases[] = {
+        {"", ""},
+        {QString(2000, 'a'), QString(2000, 'a')},
+        {QString(2001, 'a'), QString(2000, 'a') + Ellipsis},
+        {QString(1999, 'a') + Cake, QString(1999, 'a') + Ellipsis},
+        {QString(1998, 'a') + Cake + "b", QString(1998, 'a') + Cake + Ellipsis},
+    };
+    for (const auto &Case : Cases)
+        EXPECT_EQ(ui::ShownStart(Case.Text), Case.Shown) << Case.Text.size();
+}
+
 } // namespace
