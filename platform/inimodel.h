@@ -20,7 +20,8 @@
 
 namespace platform::detail {
 
-// Sections longer than this get an index of their keys; shorter ones are scanned.
+// Sections of more pieces (once written to) or bytes (as read) than these are looked up through
+// an index of their keys; smaller ones are scanned.
 inline constexpr size_t IndexedSectionPieces = 16;
 inline constexpr size_t IndexedSectionBytes = 1024;
 

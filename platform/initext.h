@@ -169,21 +169,19 @@ inline size_t LineStart(std::string_view Text, size_t From, size_t Pos) {
     return Pos;
 }
 
-// Each key line of Text with its line end, in order, while Each returns true; false when Each
-// stopped it. Only lines with a "=" can hold a key, so all others are passed over at memchr
-// speed, however many there are.
-template <class Visit> bool ForEachKeyLine(std::string_view Text, const Visit &Each) {
+// Each key line of Text with its line end, in order, while Each returns true. Only lines with a
+// "=" can hold a key, so all others are passed over at memchr speed, however many there are.
+template <class Visit> void ForEachKeyLine(std::string_view Text, const Visit &Each) {
     for (size_t Pos = 0; Pos < Text.size();) {
         const size_t Equals = Text.find('=', Pos);
         if (Equals == std::string_view::npos)
-            break;
+            return;
         const size_t Start = LineStart(Text, Pos, Equals);
         Pos = LineEnd(Text, Equals);
         const std::string_view Line = Text.substr(Start, Pos - Start);
         if (const auto Parsed = ParseKeyLine(Line); Parsed && !Each(Line, *Parsed))
-            return false;
+            return;
     }
-    return true;
 }
 
 } // namespace platform::detail
