@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -336,15 +338,23 @@ TEST_F(IniFileTest, LongSectionsReadKeyByKeyAsWhole) {
     Content += std::string(5000, '\n') + "Tail=\"after blanks\"\r[After]\rKey2=other\r";
     WriteFile(Path, Content);
     TIniFile Ini(Path);
-    std::vector<std::pair<std::string, std::string>> Whole;
-    Ini.ReadSection("long", [&Whole](std::string_view Ident, std::string_view Value) {
-        Whole.emplace_back(Ident, Value);
+    // The first value of each name, with names in lower case.
+    std::map<std::string, std::string> Whole;
+    size_t Lines = 0;
+    Ini.ReadSection("long", [&](std::string_view Ident, std::string_view Value) {
+        std::string Name(Ident);
+        std::transform(Name.begin(), Name.end(), Name.begin(), ::tolower);
+        Whole.emplace(Name, Value);
+        ++Lines;
     });
-    ASSERT_EQ(Whole.size(), 300u + 27u + 1u);
+    EXPECT_EQ(Lines, 300u + 27u + 1u);
+    ASSERT_EQ(Whole.size(), 301u);
     for (int Round = 0; Round < 2; ++Round) {
-        for (int I = 1; I <= 300; ++I)
-            EXPECT_EQ(Ini.ReadString("LONG", "key" + std::to_string(I), Default),
-                      std::to_string(I));
+        for (int I = 1; I <= 300; ++I) {
+            const std::string Key = "key" + std::to_string(I);
+            EXPECT_EQ(Ini.ReadString("LONG", Key, Default), std::to_string(I));
+            EXPECT_EQ(Ini.ReadString("LONG", Key, Default), Whole[Key]);
+        }
         EXPECT_EQ(Ini.ReadString("Long", "tail", Default), "after blanks");
         EXPECT_EQ(Ini.ReadString("Long", "Key301", Default), Default);
         EXPECT_EQ(Ini.ReadString("Long", ";Key8", Default), Default);
