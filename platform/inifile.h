@@ -23,29 +23,6 @@ struct TIniValue {
     std::string_view Ident, Value;
 };
 
-// One section's keys with their values, taken in one pass, for readers that go through it all.
-// Reading into the same object again reuses its memory.
-class TIniSection {
-public:
-    struct TEntry {
-        std::string Ident, Value; // the value as TIniFile::ReadString gives it
-    };
-
-    // In file order, repeated keys included.
-    std::span<const TEntry> Entries() const { return {FEntries.data(), FCount}; }
-    // The first of the key, as TIniFile reads it.
-    std::string ReadString(std::string_view Ident, std::string_view Default) const;
-    int32_t ReadInteger(std::string_view Ident, int32_t Default) const;
-
-private:
-    friend class TIniFile;
-    std::vector<TEntry> FEntries; // the first FCount hold the section
-    size_t FCount = 0;
-
-    const std::string *Find(std::string_view Ident) const;
-    void Add(std::string_view Ident, std::string_view Value);
-};
-
 class TIniFile {
 public:
     explicit TIniFile(std::string FileName);
@@ -64,8 +41,12 @@ public:
     std::vector<std::string> ReadSections();
     // Key names of the section (the first of that name) in file order.
     std::vector<std::string> ReadSectionKeys(std::string_view Section);
-    // The section (the first of that name) with all its keys; empty when there is none.
-    void ReadSection(std::string_view Section, TIniSection &Values);
+    // Each key line of the section (the first of that name) in file order, repeated keys
+    // included, with its value as ReadString gives it; the views last until Each returns. For
+    // readers that go through a section whole: nothing of it is copied or indexed.
+    void
+    ReadSection(std::string_view Section,
+                const std::function<void(std::string_view Ident, std::string_view Value)> &Each);
 
     void WriteString(std::string_view Section, std::string_view Ident, std::string_view Value);
     void WriteInteger(std::string_view Section, std::string_view Ident, int32_t Value);
