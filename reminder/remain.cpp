@@ -17,6 +17,7 @@
 #include "core/dateutil.h"
 #include "core/evntlist.h"
 #include "core/pstrutil.h"
+#include "core/settingskeys.h"
 #include "platform/files.h"
 #include "platform/program.h"
 #include "reminder/cmdline.h"
@@ -222,8 +223,10 @@ void TfrmMain::FormShow() {
     for (int32_t I = 0; I < Month.Count; ++I)
         Same += NextOccurrence(*EventsList, Month.Item(I), Now) == Target ? 1 : 0;
 
-    int32_t Prior = std::max(SettingsFile->ReadInteger("Kisworth", "PriorEvents", 0), 0);
-    int32_t Next = std::max(SettingsFile->ReadInteger("Kisworth", "NextEvents", 0), 0);
+    constexpr auto Reader = Settingskeys::TReader::Kisworth;
+    int32_t Prior =
+        std::max(Settingskeys::Read(*SettingsFile, Settingskeys::PriorEvents, Reader), 0);
+    int32_t Next = std::max(Settingskeys::Read(*SettingsFile, Settingskeys::NextEvents, Reader), 0);
     const int32_t Avail = EventsList->EventCount() - Same;
     if (Avail < int64_t{Prior} + Next)
         SplitCounts(Prior, Next, Avail);
