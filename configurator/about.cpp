@@ -10,7 +10,7 @@
 #include "platform/program.h"
 #include "ui/fonts.h"
 #include "ui/labels.h"
-#include "ui/msgdlg.h"
+#include "ui/showmodal.h"
 #include "ui/text.h"
 
 namespace tolbrane {
@@ -48,7 +48,7 @@ void TfrmAbout::CreateControls() {
 }
 
 int TfrmAbout::ShowModal() {
-    return exec() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
+    return ui::ShowModal(*this);
 }
 
 void TfrmAbout::showEvent(QShowEvent *Event) {

@@ -16,6 +16,7 @@
 #include "ui/maskedit.h"
 #include "ui/msgdlg.h"
 #include "ui/radiogroup.h"
+#include "ui/showmodal.h"
 #include "ui/spinedit.h"
 #include "ui/text.h"
 
@@ -86,7 +87,7 @@ void TfrmAEEvent::CreateControls() {
 }
 
 int TfrmAEEvent::ShowModal() {
-    return exec();
+    return ui::ShowModal(*this);
 }
 
 int32_t TfrmAEEvent::EditedMonth() const {

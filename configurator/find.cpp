@@ -10,6 +10,7 @@
 #include "ui/fonts.h"
 #include "ui/help.h"
 #include "ui/msgdlg.h"
+#include "ui/showmodal.h"
 #include "ui/text.h"
 
 namespace tolbrane {
@@ -49,7 +50,7 @@ void TfrmFind::CreateControls() {
 }
 
 int TfrmFind::ShowModal() {
-    return exec() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
+    return ui::ShowModal(*this);
 }
 
 void TfrmFind::showEvent(QShowEvent *Event) {

@@ -17,8 +17,8 @@
 #include "core/pstrutil.h"
 #include "platform/files.h"
 #include "ui/help.h"
-#include "ui/msgdlg.h"
 #include "ui/radiogroup.h"
+#include "ui/showmodal.h"
 #include "ui/text.h"
 
 namespace tolbrane {
@@ -143,7 +143,7 @@ void TfrmPrintEvents::CreateControls() {
 }
 
 int TfrmPrintEvents::ShowModal() {
-    return exec() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
+    return ui::ShowModal(*this);
 }
 
 void TfrmPrintEvents::showEvent(QShowEvent *Event) {

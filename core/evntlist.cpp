@@ -141,7 +141,7 @@ void TEventsList::Clear() {
 }
 
 std::string TEventsList::DisplayName() const {
-    return FileName.empty() ? "(Untitled)" : FileName;
+    return FileName.empty() ? Untitled : FileName;
 }
 
 void TEventsList::LoadFromFile(const std::string &Name) {

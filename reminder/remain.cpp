@@ -17,6 +17,7 @@
 #include "core/dateutil.h"
 #include "core/evntlist.h"
 #include "core/pstrutil.h"
+#include "core/settingskeys.h"
 #include "platform/files.h"
 #include "platform/program.h"
 #include "reminder/cmdline.h"
@@ -228,8 +229,10 @@ void TfrmMain::FormShow() {
     for (const TListNode *X = EventsList->Months[FMonth]->Head; X != nullptr; X = X->Next)
         Same += NextOccurrence(FMonth, *static_cast<const TEventItem *>(X), Now) == Target ? 1 : 0;
 
-    int32_t Prior = std::max(SettingsFile->ReadInteger("Kisworth", "PriorEvents", 0), 0);
-    int32_t Next = std::max(SettingsFile->ReadInteger("Kisworth", "NextEvents", 0), 0);
+    constexpr auto Reader = Settingskeys::TReader::Kisworth;
+    int32_t Prior =
+        std::max(Settingskeys::Read(*SettingsFile, Settingskeys::PriorEvents, Reader), 0);
+    int32_t Next = std::max(Settingskeys::Read(*SettingsFile, Settingskeys::NextEvents, Reader), 0);
     const int32_t Avail = EventsList->EventCount() - Same;
     if (Avail < int64_t{Prior} + Next)
         SplitCounts(Prior, Next, Avail);
