@@ -1,10 +1,13 @@
-// Loading and saving generated anniversaries lists, how that grows with the list, and the
-// reminder's next-anniversary query.
+// Loading and saving generated anniversaries lists, how that grows with the list (also with
+// months listed out of day order), and the reminder's next-anniversary query.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/evntlist.h"
 #include "generatedlist.h"
@@ -13,12 +16,33 @@
 
 namespace {
 
+// The order in which a file lists each month's anniversaries: the system writes them in day
+// order, a hand-edited file may hold any.
+enum class TShape { Ascending, Descending, Shuffled };
+
+void Reorder(TMyLinkList &Month, TShape Shape, std::mt19937 &Random) {
+    std::vector<TListNode *> Nodes;
+    while (!Month.IsEmpty()) {
+        Nodes.push_back(Month.Head);
+        Month.Unlink(Month.Head);
+    }
+    if (Shape == TShape::Descending)
+        std::reverse(Nodes.begin(), Nodes.end());
+    else if (Shape == TShape::Shuffled)
+        std::shuffle(Nodes.begin(), Nodes.end(), Random);
+    for (TListNode *Node : Nodes)
+        Month.InsertAfter(Month.Tail, Node);
+}
+
 // Written by a list that is gone before the loads, as when a program opens a list file: a
 // list still held would keep the heap's top above each load, and the allocator would hand the
 // load's memory back to the system every time.
-std::string WriteList(const testutil::TempDir &Dir, int Count) {
+std::string WriteList(const testutil::TempDir &Dir, int Count, TShape Shape = TShape::Ascending) {
     TEventsList Source;
     FillGenerated(Source, Count);
+    std::mt19937 Random(Count);
+    for (int M = 1; M <= 12; ++M)
+        Reorder(*Source.Months[M], Shape, Random);
     Source.FileName = Dir.File("bench" + std::to_string(Count) + ".evt");
     Source.Save();
     return Source.FileName;
@@ -46,10 +70,13 @@ void BM_Save(benchmark::State &State) {
 }
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Shape 0 lists each month in day order, 1 in descending order, 2 shuffled.
 void BM_LoadGrowth(benchmark::State &State) {
     testutil::TempDir Dir;
     const auto Count = static_cast<int>(State.range(0));
-    const std::string Short = WriteList(Dir, Count), Long = WriteList(Dir, Count * 10);
+    const auto Shape = static_cast<TShape>(State.range(1));
+    const std::string Short = WriteList(Dir, Count, Shape),
+                      Long = WriteList(Dir, Count * 10, Shape);
     const auto Load = [](const std::string &FileName) {
         return Milliseconds([&] {
             TEventsList L;
@@ -60,7 +87,11 @@ void BM_LoadGrowth(benchmark::State &State) {
     ReportGrowth(
         State, [&] { return Load(Short); }, [&] { return Load(Long); });
 }
-BENCHMARK(BM_LoadGrowth)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_LoadGrowth)
+    ->ArgsProduct({{10000}, {0, 1, 2}})
+    ->ArgNames({"count", "shape"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 void BM_SaveGrowth(benchmark::State &State) {
     testutil::TempDir Dir;

@@ -158,9 +158,13 @@ void TEventsList::LoadFromFile(const std::string &Name) {
                 Item->DayNumber = static_cast<uint8_t>(Ini.ReadInteger(Id, "DayNumber", 1));
                 Item->EventText = Ini.ReadString(Id, "EventText", "");
                 Item->OrigYear = Ini.ReadInteger(Id, "OrigYear", -1);
-                Months[M]->AddSorted(Item);
+                Months[M]->InsertAfter(Months[M]->Tail, Item);
             }
     });
+    // Sorted once, not added at their places one by one: that walk is quadratic in a month whose
+    // keys run far from day order.
+    for (int32_t M = 1; M <= 12; ++M)
+        Months[M]->Sort();
 }
 
 void TEventsList::Save() {

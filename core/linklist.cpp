@@ -1,5 +1,8 @@
 #include "core/linklist.h"
 
+#include <algorithm>
+#include <vector>
+
 TLinkList::~TLinkList() {
     Clear();
 }
@@ -58,6 +61,27 @@ void TLinkList::AddSorted(TListNode *Node) {
             return;
         }
     InsertAfter(nullptr, Node);
+}
+
+void TLinkList::Sort() {
+    std::vector<TListNode *> Nodes;
+    Nodes.reserve(static_cast<size_t>(Count));
+    for (TListNode *X = Head; X != nullptr; X = X->Next)
+        Nodes.push_back(X);
+    const auto Before = [this](const TListNode *A, const TListNode *B) {
+        return Compare(A, B) < 0;
+    };
+    if (std::is_sorted(Nodes.begin(), Nodes.end(), Before))
+        return;
+    std::stable_sort(Nodes.begin(), Nodes.end(), Before);
+    TListNode *Last = nullptr;
+    for (TListNode *Node : Nodes) {
+        Node->Prev = Last;
+        (Last ? Last->Next : Head) = Node;
+        Last = Node;
+    }
+    Last->Next = nullptr;
+    Tail = Last;
 }
 
 bool TLinkList::Iterate(TListNode *&Cursor) const {

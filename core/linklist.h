@@ -32,6 +32,9 @@ public:
     void Delete(TListNode *Node);
     void Clear();
     void AddSorted(TListNode *Node);
+    // Puts the nodes in ascending order by Compare, those that compare level in the order they
+    // stood in: the order AddSorted of each in turn gives, in n log n whatever the order.
+    void Sort();
     void StartIteration(TListNode *&Cursor) const { Cursor = nullptr; }
     bool Iterate(TListNode *&Cursor) const;
 

@@ -1,5 +1,6 @@
 #include "core/evntlist.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -76,6 +77,66 @@ TEST_F(EventsListFile, LoadingSortsEachMonthAndKeepsKeyOrderOnOneDay) {
                    "[A]\nDayNumber=20\nEventText=first\n[B]\nDayNumber=3\nEventText=x\n"
                    "[C]\nDayNumber=20\nEventText=second\nOrigYear=1990\n"),
               (std::vector<std::string>{"3:3:x:-1", "3:20:first:-1", "3:20:second:1990"}));
+}
+
+// The days of sections a to h of an August; b and c share one, and so do e and f.
+const std::map<char, int> AugustDays{{'a', 1},  {'b', 3},  {'c', 3},  {'d', 7},
+                                     {'e', 12}, {'f', 12}, {'g', 20}, {'h', 31}};
+
+// An August whose keys name those sections in the order Ids gives, or its lines once loaded.
+std::string August(const std::string &Ids) {
+    std::string Text = "[August]\nNumberOfItems=" + std::to_string(Ids.size()) + "\n";
+    for (size_t K = 0; K < Ids.size(); ++K)
+        Text += std::to_string(K + 1) + "=" + Ids[K] + "\n";
+    for (const auto &[Id, Day] : AugustDays)
+        Text += std::string("[") + Id + "]\nDayNumber=" + std::to_string(Day) +
+                "\nEventText=" + Id + "\n";
+    return Text;
+}
+std::vector<std::string> AugustLines(const std::string &Ids) {
+    std::vector<std::string> Lines;
+    for (char Id : Ids)
+        Lines.push_back("8:" + std::to_string(AugustDays.at(Id)) + ":" + Id + ":-1");
+    return Lines;
+}
+
+TEST_F(EventsListFile, AnyKeyOrderLoadsAscendingWithOneDayInKeyOrder) {
+    struct Case {
+        const char *Keys;
+        const char *Loaded;
+    };
+    for (Case C : {Case{"abcdefgh", "abcdefgh"},
+                   {"hgefdbca", "abcdefgh"},
+                   {"ebhafgcd", "abcdefgh"},
+                   {"hgfedcba", "acbdfegh"},
+                   {"fcheagbd", "acbdfegh"}})
+        EXPECT_EQ(Load(August(C.Keys)), AugustLines(C.Loaded)) << C.Keys;
+}
+
+TEST_F(EventsListFile, AHundredThousandListedInDescendingDaysLoadSorted) {
+    constexpr int Count = 100000;
+    std::vector<std::pair<int, std::string>> Written;
+    {
+        TEventsList L;
+        for (int I = 0; I < Count; ++I) {
+            auto *Item = new TEventItem;
+            Item->DayNumber = static_cast<uint8_t>(31 - I * 31 / Count);
+            Item->EventText = std::to_string(I);
+            Item->OrigYear = -1;
+            L.Months[10]->InsertAfter(L.Months[10]->Tail, Item);
+            Written.emplace_back(Item->DayNumber, Item->EventText);
+        }
+        L.FileName = Name;
+        L.Save();
+    }
+    std::stable_sort(Written.begin(), Written.end(),
+                     [](const auto &A, const auto &B) { return A.first < B.first; });
+    std::vector<std::string> Expected;
+    for (const auto &[Day, Text] : Written)
+        Expected.push_back("10:" + std::to_string(Day) + ":" + Text + ":-1");
+    TEventsList L;
+    L.LoadFromFile(Name);
+    EXPECT_EQ(Lines(L), Expected);
 }
 
 TEST_F(EventsListFile, DayNumbersTakeTheirLowEightBits) {

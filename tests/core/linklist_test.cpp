@@ -112,6 +112,46 @@ TEST(LinkList, AscendingInputCostsOneComparisonEach) {
     EXPECT_EQ(static_cast<TNumber *>(L.Tail)->Value, 100);
 }
 
+// Value and tag of every node, in list order.
+std::vector<std::pair<int, char>> Tagged(const TLinkList &L) {
+    Forward(L);
+    std::vector<std::pair<int, char>> Out;
+    for (const TListNode *N = L.Head; N; N = N->Next)
+        Out.emplace_back(static_cast<const TNumber *>(N)->Value,
+                         static_cast<const TNumber *>(N)->Tag);
+    return Out;
+}
+
+TEST(LinkList, SortGivesTheOrderOfAddingEachInTurn) {
+    using TNodes = std::vector<std::pair<int, char>>;
+    for (const TNodes &Nodes :
+         {TNodes{}, TNodes{{4, 'a'}}, TNodes{{1, 'a'}, {2, 'a'}, {2, 'b'}, {9, 'a'}},
+          TNodes{{9, 'a'}, {5, 'a'}, {5, 'b'}, {3, 'a'}, {1, 'a'}, {1, 'b'}},
+          TNodes{{5, 'a'}, {3, 'a'}, {5, 'b'}, {1, 'a'}, {3, 'b'}, {8, 'a'}, {5, 'c'}, {0, 'a'}},
+          TNodes{{7, 'a'}, {7, 'b'}, {7, 'c'}}}) {
+        TNumberList Added, Sorted;
+        for (auto [V, T] : Nodes) {
+            Added.AddSorted(new TNumber(V, T));
+            Sorted.InsertAfter(Sorted.Tail, new TNumber(V, T));
+        }
+        Sorted.Sort();
+        EXPECT_EQ(Tagged(Sorted), Tagged(Added));
+    }
+}
+
+TEST(LinkList, SortCostsNLogNComparisonsAndOnePassWhenInOrder) {
+    TNumberList Descending, Ascending;
+    for (int V = 1000; V >= 1; --V) {
+        Descending.InsertAfter(Descending.Tail, new TNumber(V));
+        Ascending.InsertAfter(nullptr, new TNumber(V));
+    }
+    Descending.Sort();
+    Ascending.Sort();
+    EXPECT_EQ(Tagged(Descending), Tagged(Ascending));
+    EXPECT_LT(Descending.Comparisons, 1000 * 10 * 2) << "adding each at its place takes 500,000";
+    EXPECT_EQ(Ascending.Comparisons, 999);
+}
+
 TEST(LinkList, IterationVisitsEachNodeOnceAndResumesFromACursor) {
     TNumberList L;
     L.InsertAfter(nullptr, new TNumber(1));
