@@ -1,4 +1,23 @@
 // INI-file access: sections of key=value lines, names matched without regard to ASCII case.
+//
+// The pieces behind it, each kept for what it measurably buys:
+// - inimodel: the file as sections of views into the bytes read, so that what no write touches
+//   goes back byte for byte and a load costs one pass over the headers.
+// - initext: the line syntax (headers, key lines, line ends, quoting), in one place for reader
+//   and writer.
+// - bulkallocator: the file's bytes and its section table in 2 MiB pages; without them a list of
+//   100,000 loads several times as slowly, the first touches of 4 KiB pages costing more than
+//   the parsing.
+// - nameindex: sections and the keys of long sections found by name in one probe, no strings
+//   copied; with std::unordered_map a long section read key by key costs several times the
+//   same section read whole.
+// - arena: the lines a write adds, in a few large chunks that never move; a std::string each
+//   makes saving a long list take half as long again or more.
+// - blockwriter: the pieces of a save gathered into 64 KiB writes, never the whole file at
+//   once, so that a save needs no memory that grows with the file beyond the model.
+// - replacefile, descriptor: saves that never leave a mixed or half-written file (atomic
+//   replacement, unnamed temporary files, in-place writes where the folder refuses new files,
+//   refusal of targets that are not regular files).
 #pragma once
 
 #include <cstdint>
