@@ -9,6 +9,7 @@
 #include "configurator/verinfo.h"
 #include "platform/program.h"
 #include "ui/fonts.h"
+#include "ui/guarded.h"
 #include "ui/labels.h"
 #include "ui/showmodal.h"
 #include "ui/text.h"
@@ -52,7 +53,7 @@ int TfrmAbout::ShowModal() {
 }
 
 void TfrmAbout::showEvent(QShowEvent *Event) {
-    FormShow();
+    ui::RunGuarded([this] { FormShow(); });
     QDialog::showEvent(Event);
 }
 

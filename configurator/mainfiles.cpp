@@ -19,6 +19,7 @@
 #include "platform/inifile.h"
 #include "platform/program.h"
 #include "ui/application.h"
+#include "ui/guarded.h"
 #include "ui/help.h"
 #include "ui/listbox.h"
 #include "ui/msgdlg.h"
@@ -199,7 +200,7 @@ void TfrmMain::dropEvent(QDropEvent *Event) {
     if (Files.isEmpty())
         return;
     Event->acceptProposedAction();
-    WMDropFiles(Files);
+    ui::RunGuarded([&] { WMDropFiles(Files); });
 }
 
 void TfrmMain::FormCloseQuery(bool &CanClose) {

@@ -16,6 +16,7 @@
 #include "platform/registry.h"
 #include "ui/edit.h"
 #include "ui/fonts.h"
+#include "ui/guarded.h"
 #include "ui/help.h"
 #include "ui/msgdlg.h"
 #include "ui/showmodal.h"
@@ -154,17 +155,21 @@ void TfrmReminderOptions::SetTabOrder() {
 
 void TfrmReminderOptions::ConnectHandlers() {
     connect(chkShowOnStartup, &QCheckBox::toggled, this,
-            &TfrmReminderOptions::chkShowOnStartupClick);
+            ui::Guarded(this, &TfrmReminderOptions::chkShowOnStartupClick));
     connect(rdoShowEveryTime, &QRadioButton::toggled, this,
-            &TfrmReminderOptions::rdoShowEveryTimeClick);
+            ui::Guarded(this, &TfrmReminderOptions::rdoShowEveryTimeClick));
     connect(rdoShowOnlyWhenNear, &QRadioButton::toggled, this,
-            &TfrmReminderOptions::rdoShowOnlyWhenNearClick);
+            ui::Guarded(this, &TfrmReminderOptions::rdoShowOnlyWhenNearClick));
     connect(rdoCloseManually, &QRadioButton::toggled, this,
-            &TfrmReminderOptions::rdoCloseManuallyClick);
-    connect(rdoTimedClose, &QRadioButton::toggled, this, &TfrmReminderOptions::rdoTimedCloseClick);
-    connect(btnUseCurrent, &QPushButton::clicked, this, &TfrmReminderOptions::btnUseCurrentClick);
-    connect(btnBrowse, &QPushButton::clicked, this, &TfrmReminderOptions::btnBrowseClick);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmReminderOptions::btnOKClick);
+            ui::Guarded(this, &TfrmReminderOptions::rdoCloseManuallyClick));
+    connect(rdoTimedClose, &QRadioButton::toggled, this,
+            ui::Guarded(this, &TfrmReminderOptions::rdoTimedCloseClick));
+    connect(btnUseCurrent, &QPushButton::clicked, this,
+            ui::Guarded(this, &TfrmReminderOptions::btnUseCurrentClick));
+    connect(btnBrowse, &QPushButton::clicked, this,
+            ui::Guarded(this, &TfrmReminderOptions::btnBrowseClick));
+    connect(btnOK, &QPushButton::clicked, this,
+            ui::Guarded(this, &TfrmReminderOptions::btnOKClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -173,7 +178,7 @@ int TfrmReminderOptions::ShowModal() {
 }
 
 void TfrmReminderOptions::showEvent(QShowEvent *Event) {
-    FormShow();
+    ui::RunGuarded([this] { FormShow(); });
     QDialog::showEvent(Event);
 }
 
