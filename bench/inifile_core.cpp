@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/inifile.h"
 #include "testutil.h"
@@ -88,5 +90,59 @@ void BM_IniBatchOf40000Writes(benchmark::State &State) {
     }
 }
 BENCHMARK(BM_IniBatchOf40000Writes)->Unit(benchmark::kMillisecond);
+
+// Long sections of two shapes: settings followed by 16 MiB of blank lines, and 100,000 keys.
+// Reading one key by key should cost about what reading it whole does; the batch keeps the file's
+// checks for changes by others out of it.
+struct LongSection {
+    std::string Path;
+    std::vector<std::string> Keys;
+};
+
+LongSection GenerateLongSection(const testutil::TempDir &Folder, bool Blanks) {
+    LongSection Result{Folder.File(Blanks ? "blanks.ini" : "keys.ini"), {}};
+    std::ofstream Out(Result.Path, std::ios::binary);
+    Out << "[Before]\nk=1\n[Long]\n";
+    const int Count = Blanks ? 10 : 100000;
+    for (int I = 0; I < Count; ++I) {
+        Result.Keys.push_back("Key" + std::to_string(I));
+        Out << Result.Keys.back() << "=" << I << "\n";
+    }
+    if (Blanks)
+        Out << std::string(16 << 20, '\n');
+    Out << "Last=1\n[After]\nk=2\n";
+    Result.Keys.push_back("Last");
+    return Result;
+}
+
+void BM_IniLongSectionKeyByKey(benchmark::State &State) {
+    const testutil::TempDir Folder;
+    const LongSection Section = GenerateLongSection(Folder, State.range(0) != 0);
+    for (auto _ : State) {
+        platform::TIniFile Ini(Section.Path);
+        Ini.Batch([&] {
+            for (const std::string &Key : Section.Keys)
+                benchmark::DoNotOptimize(Ini.ReadString("Long", Key, ""));
+        });
+    }
+}
+BENCHMARK(BM_IniLongSectionKeyByKey)
+    ->ArgName("blanks")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_IniLongSectionWhole(benchmark::State &State) {
+    const testutil::TempDir Folder;
+    const LongSection Section = GenerateLongSection(Folder, State.range(0) != 0);
+    for (auto _ : State) {
+        platform::TIniFile Ini(Section.Path);
+        Ini.ReadSection("Long", [](std::string_view Key, std::string_view Value) {
+            benchmark::DoNotOptimize(std::string(Key));
+            benchmark::DoNotOptimize(std::string(Value));
+        });
+    }
+}
+BENCHMARK(BM_IniLongSectionWhole)->ArgName("blanks")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,8 +9,9 @@
 #include "configurator/verinfo.h"
 #include "platform/program.h"
 #include "ui/fonts.h"
+#include "ui/guarded.h"
 #include "ui/labels.h"
-#include "ui/msgdlg.h"
+#include "ui/showmodal.h"
 #include "ui/text.h"
 
 namespace tolbrane {
@@ -48,11 +49,11 @@ void TfrmAbout::CreateControls() {
 }
 
 int TfrmAbout::ShowModal() {
-    return exec() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
+    return ui::ShowModal(*this);
 }
 
 void TfrmAbout::showEvent(QShowEvent *Event) {
-    FormShow();
+    ui::RunGuarded([this] { FormShow(); });
     QDialog::showEvent(Event);
 }
 

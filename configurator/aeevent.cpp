@@ -14,9 +14,11 @@
 #include "core/pstrutil.h"
 #include "ui/edit.h"
 #include "ui/fonts.h"
+#include "ui/guarded.h"
 #include "ui/maskedit.h"
 #include "ui/msgdlg.h"
 #include "ui/radiogroup.h"
+#include "ui/showmodal.h"
 #include "ui/spinedit.h"
 #include "ui/text.h"
 
@@ -78,16 +80,20 @@ void TfrmAEEvent::CreateControls() {
     setTabOrder(mskEdYear, btnOK);
     setTabOrder(btnOK, btnCancel);
 
-    connect(edtEventText, &QLineEdit::textChanged, this, &TfrmAEEvent::edtEventTextChange);
-    connect(mskEdYear, &ui::TMaskEdit::Enter, this, &TfrmAEEvent::mskEdYearEnter);
-    connect(mskEdYear, &ui::TMaskEdit::Exit, this, &TfrmAEEvent::mskEdYearExit);
-    connect(mskEdYear, &ui::TMaskEdit::MouseDown, this, &TfrmAEEvent::mskEdYearMouseDown);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmAEEvent::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmAEEvent::btnCancelClick);
+    connect(edtEventText, &QLineEdit::textChanged, this,
+            ui::Guarded(this, &TfrmAEEvent::edtEventTextChange));
+    connect(mskEdYear, &ui::TMaskEdit::Enter, this,
+            ui::Guarded(this, &TfrmAEEvent::mskEdYearEnter));
+    connect(mskEdYear, &ui::TMaskEdit::Exit, this, ui::Guarded(this, &TfrmAEEvent::mskEdYearExit));
+    connect(mskEdYear, &ui::TMaskEdit::MouseDown, this,
+            ui::Guarded(this, &TfrmAEEvent::mskEdYearMouseDown));
+    connect(btnOK, &QPushButton::clicked, this, ui::Guarded(this, &TfrmAEEvent::btnOKClick));
+    connect(btnCancel, &QPushButton::clicked, this,
+            ui::Guarded(this, &TfrmAEEvent::btnCancelClick));
 }
 
 int TfrmAEEvent::ShowModal() {
-    return exec();
+    return ui::ShowModal(*this);
 }
 
 int32_t TfrmAEEvent::EditedMonth() const {
@@ -186,14 +192,14 @@ void TfrmAEEvent::done(int Result) {
 }
 
 void TfrmAEEvent::reject() {
-    btnCancelClick();
+    ui::RunGuarded([this] { btnCancelClick(); });
 }
 
 bool TfrmAEEvent::event(QEvent *Event) {
     if (Event->type() == QEvent::WindowActivate) {
         // Coming back from another program is no activation of the form.
         if (!FLeftProgram)
-            FormActivate();
+            ui::RunGuarded([this] { FormActivate(); });
         FLeftProgram = false;
     } else if (Event->type() == QEvent::WindowDeactivate) {
         FLeftProgram = QApplication::activeWindow() == nullptr;
@@ -205,14 +211,14 @@ void TfrmAEEvent::showEvent(QShowEvent *Event) {
     QDialog::showEvent(Event);
     if (!Event->spontaneous()) {
         FLeftProgram = false;
-        FormShow();
+        ui::RunGuarded([this] { FormShow(); });
     }
 }
 
 bool TfrmAEEvent::eventFilter(QObject *Watched, QEvent *Event) {
     if (Watched == spedDayNumber && Event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(Event)->key() == Qt::Key_Escape) {
-        spedDayNumberKeyDown(Qt::Key_Escape);
+        ui::RunGuarded([this] { spedDayNumberKeyDown(Qt::Key_Escape); });
         return true;
     }
     return QDialog::eventFilter(Watched, Event);

@@ -5,6 +5,7 @@
 
 #include "configurator/find.h"
 #include "core/evntlist.h"
+#include "platform/asciicase.h"
 #include "ui/text.h"
 
 namespace tolbrane::Dofind {
@@ -17,13 +18,12 @@ namespace {
 // Only 'a' to 'z' change, so positions stay those of the original text.
 QString AsciiUpper(QString Text) {
     for (QChar &Ch : Text)
-        if (Ch >= u'a' && Ch <= u'z')
-            Ch = QChar(Ch.unicode() - u'a' + u'A');
+        Ch = QChar(platform::AsciiUpper(Ch.unicode()));
     return Text;
 }
 
 bool IsLetter(QChar Ch) {
-    return (Ch >= u'A' && Ch <= u'Z') || (Ch >= u'a' && Ch <= u'z');
+    return platform::IsAsciiUpper(Ch.unicode()) || platform::IsAsciiLower(Ch.unicode());
 }
 
 } // namespace

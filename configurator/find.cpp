@@ -8,8 +8,10 @@
 
 #include "core/pstrutil.h"
 #include "ui/fonts.h"
+#include "ui/guarded.h"
 #include "ui/help.h"
 #include "ui/msgdlg.h"
+#include "ui/showmodal.h"
 #include "ui/text.h"
 
 namespace tolbrane {
@@ -44,17 +46,17 @@ void TfrmFind::CreateControls() {
     btnOK->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setGeometry(352, 40, 81, 25);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmFind::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmFind::btnCancelClick);
+    connect(btnOK, &QPushButton::clicked, this, ui::Guarded(this, &TfrmFind::btnOKClick));
+    connect(btnCancel, &QPushButton::clicked, this, ui::Guarded(this, &TfrmFind::btnCancelClick));
 }
 
 int TfrmFind::ShowModal() {
-    return exec() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
+    return ui::ShowModal(*this);
 }
 
 void TfrmFind::showEvent(QShowEvent *Event) {
     QDialog::showEvent(Event);
-    FormShow();
+    ui::RunGuarded([this] { FormShow(); });
 }
 
 void TfrmFind::FormShow() {

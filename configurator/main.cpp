@@ -17,6 +17,7 @@
 #include "core/pstrutil.h"
 #include "ui/edit.h"
 #include "ui/fonts.h"
+#include "ui/guarded.h"
 #include "ui/help.h"
 #include "ui/listbox.h"
 #include "ui/maskedit.h"
@@ -161,14 +162,15 @@ void TfrmMain::CreateMenus() {
 
 void TfrmMain::ConnectHandlers() {
     const auto On = [this](QAction *Item, void (TfrmMain::*Handler)()) {
-        connect(Item, &QAction::triggered, this, Handler);
+        connect(Item, &QAction::triggered, this, ui::Guarded(this, Handler));
     };
-    connect(rgpMonth, &ui::TRadioGroup::Click, this, &TfrmMain::rgpMonthClick);
-    connect(lstEvents, &ui::TListBox::Click, this, &TfrmMain::lstEventsClick);
-    connect(lstEvents, &ui::TListBox::DblClick, this, &TfrmMain::lstEventsDblClick);
-    connect(btnAdd, &QPushButton::clicked, this, &TfrmMain::btnAddClick);
-    connect(btnEdit, &QPushButton::clicked, this, &TfrmMain::btnEditClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TfrmMain::btnDeleteClick);
+    connect(rgpMonth, &ui::TRadioGroup::Click, this, ui::Guarded(this, &TfrmMain::rgpMonthClick));
+    connect(lstEvents, &ui::TListBox::Click, this, ui::Guarded(this, &TfrmMain::lstEventsClick));
+    connect(lstEvents, &ui::TListBox::DblClick, this,
+            ui::Guarded(this, &TfrmMain::lstEventsDblClick));
+    connect(btnAdd, &QPushButton::clicked, this, ui::Guarded(this, &TfrmMain::btnAddClick));
+    connect(btnEdit, &QPushButton::clicked, this, ui::Guarded(this, &TfrmMain::btnEditClick));
+    connect(btnDelete, &QPushButton::clicked, this, ui::Guarded(this, &TfrmMain::btnDeleteClick));
     On(mnuFNew, &TfrmMain::mnuFNewClick);
     On(mnuFOpen, &TfrmMain::mnuFOpenClick);
     On(mnuFSave, &TfrmMain::mnuFSaveClick);
@@ -180,7 +182,8 @@ void TfrmMain::ConnectHandlers() {
     On(mnuSFindNext, &TfrmMain::mnuSFindNextClick);
     On(mnuVForthcomingEvents, &TfrmMain::mnuVForthcomingEventsClick);
     for (QAction *Item : MonthItems())
-        connect(Item, &QAction::triggered, this, [this, Item] { mnuMonthClick(Item); });
+        connect(Item, &QAction::triggered, this,
+                ui::Guarded([this, Item] { mnuMonthClick(Item); }));
     On(mnuEAdd, &TfrmMain::btnAddClick);
     On(mnuEEdit, &TfrmMain::btnEditClick);
     On(mnuEDelete, &TfrmMain::btnDeleteClick);
@@ -352,21 +355,19 @@ void TfrmMain::SelectFound(int32_t Month, TEventItem *Item) {
 
 bool TfrmMain::event(QEvent *Event) {
     if (Event->type() == QEvent::WindowActivate)
-        FormActivate();
+        ui::RunGuarded([this] { FormActivate(); });
     return QMainWindow::event(Event);
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *Event) {
     QMainWindow::resizeEvent(Event);
-    FormResize();
+    ui::RunGuarded([this] { FormResize(); });
 }
 
 // Refused unless FormCloseQuery lets the close go on; a failure there keeps the window open.
 void TfrmMain::closeEvent(QCloseEvent *Event) {
-    Event->ignore();
     bool CanClose = true;
-    FormCloseQuery(CanClose);
-    Event->setAccepted(CanClose);
+    Event->setAccepted(ui::RunGuarded([&] { FormCloseQuery(CanClose); }) && CanClose);
 }
 
 } // namespace tolbrane

@@ -9,6 +9,7 @@
 #include "configurator/find.h"
 #include "configurator/print.h"
 #include "configurator/remopts.h"
+#include "core/settingskeys.h"
 #include "core/utils.h"
 #include "platform/inifile.h"
 #include "platform/process.h"
@@ -64,8 +65,9 @@ void TfrmMain::mnuOReminderClick() {
 
 bool TfrmMain::ReminderConfigured() {
     platform::TIniFile Settings(Utils::SettingsFileName());
-    const bool On = Settings.ReadBool("Kisworth", "ShowOnStartup", false);
-    const bool Named = !Utils::ReminderListFile(Settings).empty();
+    constexpr auto Reader = Settingskeys::TReader::Tolbrane;
+    const bool On = Settingskeys::Read(Settings, Settingskeys::ShowOnStartup, Reader);
+    const bool Named = !Utils::ReminderListFile(Settings, Reader).empty();
     return On && Named;
 }
 
@@ -73,7 +75,7 @@ bool TfrmMain::ReminderConfigured() {
 // when the program ends first.
 void TfrmMain::mnuVForthcomingEventsClick() {
     platform::TChildProcess Reminder;
-    if (!Reminder.Start("Kisworth", {"-F"}))
+    if (!Reminder.Start(ReminderProgram, {"-F"}))
         return;
     Reminder.Wait([] {
         QCoreApplication::processEvents();

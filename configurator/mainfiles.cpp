@@ -6,17 +6,20 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
-#include <strings.h>
 
 #include "configurator/dofind.h"
 #include "core/dateutil.h"
 #include "core/evntlist.h"
+#include "core/settingskeys.h"
 #include "core/utils.h"
+#include "platform/asciicase.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/program.h"
 #include "ui/application.h"
+#include "ui/guarded.h"
 #include "ui/help.h"
 #include "ui/listbox.h"
 #include "ui/msgdlg.h"
@@ -27,7 +30,8 @@ namespace tolbrane {
 
 namespace {
 
-const char *const Untitled = "(Untitled)";
+namespace Keys = Settingskeys;
+
 const char *const MoreThanOne = "You have specified more than one file to load.  Only the first "
                                 "file name received will be loaded.";
 const char *const ReadOnlyNotice =
@@ -46,15 +50,7 @@ std::string Extension(const std::string &Name) {
 }
 
 bool IsListFileName(const std::string &Name) {
-    return ::strcasecmp(Extension(Name).c_str(), ".EVT") == 0;
-}
-
-// The program's own path with its extension replaced by Ext.
-std::string ProgramFileWithExt(const std::string &Ext) {
-    std::string Path = platform::ProgramPath();
-    const std::string Old = Extension(Path);
-    Path.erase(Path.size() - Old.size());
-    return Path + Ext;
+    return platform::SameAsciiText(Extension(Name), ".EVT");
 }
 
 void Notify(const QString &Text, ui::TMsgDlgType Type) {
@@ -70,7 +66,7 @@ void RejectName(const std::string &Name, const char *Text) {
 }
 
 bool IsUntitled() {
-    return EventsList->DisplayName() == Untitled;
+    return EventsList->DisplayName() == TEventsList::Untitled;
 }
 
 } // namespace
@@ -204,7 +200,7 @@ void TfrmMain::dropEvent(QDropEvent *Event) {
     if (Files.isEmpty())
         return;
     Event->acceptProposedAction();
-    WMDropFiles(Files);
+    ui::RunGuarded([&] { WMDropFiles(Files); });
 }
 
 void TfrmMain::FormCloseQuery(bool &CanClose) {
@@ -224,9 +220,7 @@ std::string TfrmMain::CommandLineCandidate() {
     if (Extension(Given).empty())
         Given += ".EVT";
     std::string Candidate = Given;
-    for (char &Ch : Candidate)
-        if (Ch >= 'a' && Ch <= 'z')
-            Ch = static_cast<char>(Ch - 'a' + 'A');
+    std::ranges::transform(Candidate, Candidate.begin(), platform::AsciiUpper<char>);
     if (!IsListFileName(Candidate)) {
         RejectName(Candidate, NotValidCommandLine);
         return {};
@@ -243,13 +237,13 @@ void TfrmMain::FormCreate() {
     SetCaption();
     {
         platform::TIniFile Settings(Utils::SettingsFileName());
-        const int Top = Settings.ReadInteger("FormPosition", "Top", 125);
-        const int Left = Settings.ReadInteger("FormPosition", "Left", 186);
-        const int Width = Settings.ReadInteger("FormPosition", "Width", 450);
-        const int Height = Settings.ReadInteger("FormPosition", "Height", 339);
+        const int Top = Keys::Read(Settings, Keys::FormTop);
+        const int Left = Keys::Read(Settings, Keys::FormLeft);
+        const int Width = Keys::Read(Settings, Keys::FormWidth);
+        const int Height = Keys::Read(Settings, Keys::FormHeight);
         move(Left, Top);
         resize(Width, Height);
-        mnuOStartonCurrentMonth->setChecked(Settings.ReadBool("Startup", "UseCurrentMonth", true));
+        mnuOStartonCurrentMonth->setChecked(Keys::Read(Settings, Keys::UseCurrentMonth));
         const std::string Marker =
             platform::ExtractFilePath(platform::ProgramPath()) + "TOLBRANE.NEW";
         FFirstRun = platform::FileExists(Marker);
@@ -257,7 +251,7 @@ void TfrmMain::FormCreate() {
             std::remove(platform::ResolveFileName(Marker).c_str());
         std::string Candidate = CommandLineCandidate();
         if (!platform::FileExists(Candidate))
-            Candidate = Settings.ReadString("Startup", "LoadFile", "");
+            Candidate = Keys::Read(Settings, Keys::LoadFile);
         if (!Candidate.empty() && !platform::FileExists(Candidate))
             Candidate.clear();
         if (!Candidate.empty())
@@ -280,7 +274,7 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::FormActivate() {
-    const std::string Help = ProgramFileWithExt(".HLP");
+    const std::string Help = Utils::ProgramFileWithExt(".HLP");
     if (platform::FileExists(Help)) {
         ui::SetHelpFile(platform::ResolveFileName(Help));
     } else {
@@ -298,12 +292,12 @@ void TfrmMain::FormActivate() {
 void TfrmMain::FormDestroy() {
     platform::TIniFile Settings(Utils::SettingsFileName());
     Settings.Batch([&] {
-        Settings.WriteInteger("FormPosition", "Top", y());
-        Settings.WriteInteger("FormPosition", "Left", x());
-        Settings.WriteInteger("FormPosition", "Width", width());
-        Settings.WriteInteger("FormPosition", "Height", height());
-        Settings.WriteBool("Startup", "UseCurrentMonth", mnuOStartonCurrentMonth->isChecked());
-        Settings.WriteString("Startup", "LoadFile", IsUntitled() ? "" : EventsList->DisplayName());
+        Keys::Write(Settings, Keys::FormTop, y());
+        Keys::Write(Settings, Keys::FormLeft, x());
+        Keys::Write(Settings, Keys::FormWidth, width());
+        Keys::Write(Settings, Keys::FormHeight, height());
+        Keys::Write(Settings, Keys::UseCurrentMonth, mnuOStartonCurrentMonth->isChecked());
+        Keys::Write(Settings, Keys::LoadFile, IsUntitled() ? "" : EventsList->DisplayName());
     });
 }
 

@@ -16,9 +16,10 @@
 #include "core/evntlist.h"
 #include "core/pstrutil.h"
 #include "platform/files.h"
+#include "ui/guarded.h"
 #include "ui/help.h"
-#include "ui/msgdlg.h"
 #include "ui/radiogroup.h"
+#include "ui/showmodal.h"
 #include "ui/text.h"
 
 namespace tolbrane {
@@ -120,7 +121,8 @@ void TfrmPrintEvents::CreateGroup(QGroupBox *&Group, const QString &Caption, int
     FontButton->setGeometry(416, FontTop, 81, 21);
     Justify = new TJustifyGroup(Group);
     Justify->setGeometry(48, 41, 449, 35);
-    connect(Edit, &QLineEdit::textChanged, this, &TfrmPrintEvents::edtHeaderChange);
+    connect(Edit, &QLineEdit::textChanged, this,
+            ui::Guarded(this, &TfrmPrintEvents::edtHeaderChange));
 }
 
 void TfrmPrintEvents::CreateControls() {
@@ -135,22 +137,25 @@ void TfrmPrintEvents::CreateControls() {
     btnPreview = new QPushButton(QStringLiteral("Preview..."), this);
     btnPreview->setGeometry(520, 88, 81, 25);
     btnPreview->setDefault(true);
-    connect(btnHeaderFont, &QPushButton::clicked, this, &TfrmPrintEvents::btnHeaderFontClick);
-    connect(btnFooterFont, &QPushButton::clicked, this, &TfrmPrintEvents::btnFooterFontClick);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmPrintEvents::btnOKClick);
+    connect(btnHeaderFont, &QPushButton::clicked, this,
+            ui::Guarded(this, &TfrmPrintEvents::btnHeaderFontClick));
+    connect(btnFooterFont, &QPushButton::clicked, this,
+            ui::Guarded(this, &TfrmPrintEvents::btnFooterFontClick));
+    connect(btnOK, &QPushButton::clicked, this, ui::Guarded(this, &TfrmPrintEvents::btnOKClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnPreview, &QPushButton::clicked, this, &TfrmPrintEvents::btnPreviewClick);
+    connect(btnPreview, &QPushButton::clicked, this,
+            ui::Guarded(this, &TfrmPrintEvents::btnPreviewClick));
 }
 
 int TfrmPrintEvents::ShowModal() {
-    return exec() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
+    return ui::ShowModal(*this);
 }
 
 void TfrmPrintEvents::showEvent(QShowEvent *Event) {
     QDialog::showEvent(Event);
     // A window restored from the task bar is not shown anew.
     if (!Event->spontaneous())
-        FormShow();
+        ui::RunGuarded([this] { FormShow(); });
 }
 
 void TfrmPrintEvents::FormCreate() {

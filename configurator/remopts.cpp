@@ -8,6 +8,7 @@
 
 #include "core/evntlist.h"
 #include "core/pstrutil.h"
+#include "core/settingskeys.h"
 #include "core/utils.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
@@ -15,8 +16,10 @@
 #include "platform/registry.h"
 #include "ui/edit.h"
 #include "ui/fonts.h"
+#include "ui/guarded.h"
 #include "ui/help.h"
 #include "ui/msgdlg.h"
+#include "ui/showmodal.h"
 #include "ui/spinedit.h"
 #include "ui/text.h"
 
@@ -26,10 +29,9 @@ TfrmReminderOptions *frmReminderOptions = nullptr;
 
 namespace {
 
-constexpr const char *Section = "Kisworth";
-constexpr const char *RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+namespace Keys = Settingskeys;
+constexpr Keys::TReader Reader = Keys::TReader::Tolbrane;
 constexpr const char *RunValue = "Tolbrane Event Reminder";
-constexpr const char *ReminderProgram = "Kisworth";
 
 // A caption wider than its place grows to the left: its right edge stays by its field.
 QLabel *RightLabel(const QString &Caption, QWidget *Parent, int Left, int Top, int Width) {
@@ -153,45 +155,49 @@ void TfrmReminderOptions::SetTabOrder() {
 
 void TfrmReminderOptions::ConnectHandlers() {
     connect(chkShowOnStartup, &QCheckBox::toggled, this,
-            &TfrmReminderOptions::chkShowOnStartupClick);
+            ui::Guarded(this, &TfrmReminderOptions::chkShowOnStartupClick));
     connect(rdoShowEveryTime, &QRadioButton::toggled, this,
-            &TfrmReminderOptions::rdoShowEveryTimeClick);
+            ui::Guarded(this, &TfrmReminderOptions::rdoShowEveryTimeClick));
     connect(rdoShowOnlyWhenNear, &QRadioButton::toggled, this,
-            &TfrmReminderOptions::rdoShowOnlyWhenNearClick);
+            ui::Guarded(this, &TfrmReminderOptions::rdoShowOnlyWhenNearClick));
     connect(rdoCloseManually, &QRadioButton::toggled, this,
-            &TfrmReminderOptions::rdoCloseManuallyClick);
-    connect(rdoTimedClose, &QRadioButton::toggled, this, &TfrmReminderOptions::rdoTimedCloseClick);
-    connect(btnUseCurrent, &QPushButton::clicked, this, &TfrmReminderOptions::btnUseCurrentClick);
-    connect(btnBrowse, &QPushButton::clicked, this, &TfrmReminderOptions::btnBrowseClick);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmReminderOptions::btnOKClick);
+            ui::Guarded(this, &TfrmReminderOptions::rdoCloseManuallyClick));
+    connect(rdoTimedClose, &QRadioButton::toggled, this,
+            ui::Guarded(this, &TfrmReminderOptions::rdoTimedCloseClick));
+    connect(btnUseCurrent, &QPushButton::clicked, this,
+            ui::Guarded(this, &TfrmReminderOptions::btnUseCurrentClick));
+    connect(btnBrowse, &QPushButton::clicked, this,
+            ui::Guarded(this, &TfrmReminderOptions::btnBrowseClick));
+    connect(btnOK, &QPushButton::clicked, this,
+            ui::Guarded(this, &TfrmReminderOptions::btnOKClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 int TfrmReminderOptions::ShowModal() {
-    return exec() == Accepted ? ui::mrOk : ui::mrCancel;
+    return ui::ShowModal(*this);
 }
 
 void TfrmReminderOptions::showEvent(QShowEvent *Event) {
-    FormShow();
+    ui::RunGuarded([this] { FormShow(); });
     QDialog::showEvent(Event);
 }
 
 void TfrmReminderOptions::FormShow() {
     platform::TIniFile Settings(Utils::SettingsFileName());
-    chkShowOnStartup->setChecked(Settings.ReadBool(Section, "ShowOnStartup", false));
+    chkShowOnStartup->setChecked(Keys::Read(Settings, Keys::ShowOnStartup, Reader));
     EnableControls();
     if (chkShowOnStartup->isChecked()) {
-        edtUseFile->setText(ui::FromFileName(Settings.ReadString(Section, "UseFile", "")));
-        (Settings.ReadBool(Section, "ShowEveryTime", true) ? rdoShowEveryTime : rdoShowOnlyWhenNear)
+        edtUseFile->setText(ui::FromFileName(Keys::Read(Settings, Keys::UseFile, Reader)));
+        (Keys::Read(Settings, Keys::ShowEveryTime, Reader) ? rdoShowEveryTime : rdoShowOnlyWhenNear)
             ->setChecked(true);
         spedDaysToGo->SetValue(
-            rdoShowOnlyWhenNear->isChecked() ? Settings.ReadInteger(Section, "DaysPrior", 7) : 1);
-        (Settings.ReadBool(Section, "ManualClose", true) ? rdoCloseManually : rdoTimedClose)
+            rdoShowOnlyWhenNear->isChecked() ? Keys::Read(Settings, Keys::DaysPrior, Reader) : 1);
+        (Keys::Read(Settings, Keys::ManualClose, Reader) ? rdoCloseManually : rdoTimedClose)
             ->setChecked(true);
         spedShowTime->SetValue(
-            rdoTimedClose->isChecked() ? Settings.ReadInteger(Section, "ShowForSecs", 5) : 1);
-        spedEventsPrevious->SetValue(Settings.ReadInteger(Section, "PriorEvents", 3));
-        spedEventsNext->SetValue(Settings.ReadInteger(Section, "NextEvents", 3));
+            rdoTimedClose->isChecked() ? Keys::Read(Settings, Keys::ShowForSecs, Reader) : 1);
+        spedEventsPrevious->SetValue(Keys::Read(Settings, Keys::PriorEvents, Reader));
+        spedEventsNext->SetValue(Keys::Read(Settings, Keys::NextEvents, Reader));
     } else {
         edtUseFile->clear();
         rdoShowEveryTime->setChecked(true);
@@ -231,7 +237,7 @@ void TfrmReminderOptions::EnableControls() {
     for (QWidget *Control :
          std::initializer_list<QWidget *>{Label2, Label3, spedEventsPrevious, spedEventsNext})
         Control->setEnabled(On);
-    btnUseCurrent->setEnabled(EventsList && EventsList->DisplayName() != "(Untitled)");
+    btnUseCurrent->setEnabled(EventsList && EventsList->DisplayName() != TEventsList::Untitled);
 }
 
 void TfrmReminderOptions::btnUseCurrentClick() {
@@ -269,18 +275,17 @@ bool TfrmReminderOptions::ValidFile() {
 // One replacement of the file: a failure leaves none of the eight keys half written.
 void TfrmReminderOptions::WriteSettings() {
     platform::TIniFile Settings(Utils::SettingsFileName());
-    Settings.Batch([&] {
-        Settings.WriteBool(Section, "ShowOnStartup", chkShowOnStartup->isChecked());
-        Settings.WriteString(Section, "UseFile", ui::ToFileName(edtUseFile->text()));
-        Settings.WriteBool(Section, "ShowEveryTime", rdoShowEveryTime->isChecked());
-        Settings.WriteInteger(Section, "DaysPrior",
-                              rdoShowOnlyWhenNear->isChecked() ? spedDaysToGo->Value() : 0);
-        Settings.WriteBool(Section, "ManualClose", rdoCloseManually->isChecked());
-        Settings.WriteInteger(Section, "ShowForSecs",
-                              rdoTimedClose->isChecked() ? spedShowTime->Value() : 0);
-        Settings.WriteInteger(Section, "PriorEvents", spedEventsPrevious->Value());
-        Settings.WriteInteger(Section, "NextEvents", spedEventsNext->Value());
-    });
+    const Keys::TReminderValues Values{
+        .ShowOnStartup = chkShowOnStartup->isChecked(),
+        .UseFile = ui::ToFileName(edtUseFile->text()),
+        .ShowEveryTime = rdoShowEveryTime->isChecked(),
+        .DaysPrior = rdoShowOnlyWhenNear->isChecked() ? spedDaysToGo->Value() : 0,
+        .ManualClose = rdoCloseManually->isChecked(),
+        .ShowForSecs = rdoTimedClose->isChecked() ? spedShowTime->Value() : 0,
+        .PriorEvents = spedEventsPrevious->Value(),
+        .NextEvents = spedEventsNext->Value(),
+    };
+    Settings.Batch([&] { Keys::WriteReminderSection(Settings, Values); });
 }
 
 // A refused write raises after the dialog has its result: it closes all the same.
@@ -288,7 +293,7 @@ void TfrmReminderOptions::WriteRunValue() {
     platform::TRegistry Registry;
     Registry.RootKey = platform::HKEY_LOCAL_MACHINE;
     Registry.LazyWrite = false;
-    Registry.OpenKey(RunKey, false);
+    Registry.OpenKey(platform::RunKey, false);
     if (chkShowOnStartup->isChecked())
         Registry.WriteString(RunValue,
                              platform::ExtractFilePath(platform::ProgramPath()) + ReminderProgram);

@@ -18,6 +18,10 @@ class TSpinEdit;
 
 namespace tolbrane {
 
+// The reminder program's file in this program's folder: the Run value names it, and View >
+// Forthcoming Anniversaries starts it.
+inline constexpr const char *ReminderProgram = "Kisworth";
+
 class TfrmReminderOptions : public QDialog {
     Q_OBJECT
 

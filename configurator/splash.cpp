@@ -7,6 +7,7 @@
 #include "configurator/verinfo.h"
 #include "platform/program.h"
 #include "ui/fonts.h"
+#include "ui/guarded.h"
 #include "ui/labels.h"
 #include "ui/text.h"
 
@@ -43,7 +44,7 @@ void TfrmSplash::CreateControls() {
 }
 
 void TfrmSplash::showEvent(QShowEvent *Event) {
-    FormShow();
+    ui::RunGuarded([this] { FormShow(); });
     QWidget::showEvent(Event);
 }
 

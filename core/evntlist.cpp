@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <random>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,34 +26,32 @@ std::string MonthSection(int32_t Month) {
 // The ids of month sections, with the memory for reading them kept from month to month.
 class TMonthIds {
 public:
-    // The values of keys "1" to N of the section in key order, valid until the next call. Bounded
-    // by the keys the file holds, not by N, so a huge "NumberOfItems" costs nothing.
-    const std::vector<const std::string *> &Read(platform::TIniFile &Ini,
-                                                 const std::string &Section) {
-        Ini.ReadSection(Section, FKeys);
-        const int32_t N = FKeys.ReadInteger(NumberOfItems, 0);
-        FPositions.clear();
-        for (const platform::TIniSection::TEntry &Entry : FKeys.Entries())
-            if (const int32_t K = Position(Entry.Ident); K >= 1 && K <= N)
-                FPositions.emplace_back(K, &Entry.Value);
+    // Keys "1" to N of the section with their values, in key order, valid until the next call.
+    // Bounded by the keys the file holds, not by N, so a huge "NumberOfItems" costs nothing.
+    const std::vector<std::pair<int32_t, std::string>> &Read(platform::TIniFile &Ini,
+                                                             const std::string &Section) {
+        const int32_t N = Ini.ReadInteger(Section, NumberOfItems, 0);
+        FIds.clear();
+        if (N < 1)
+            return FIds;
+        Ini.ReadSection(Section, [&](std::string_view Ident, std::string_view Value) {
+            if (const int32_t K = Position(Ident); K >= 1 && K <= N)
+                FIds.emplace_back(K, Value);
+        });
         // A key given twice reads as its first.
         const auto ByKey = [](const auto &A, const auto &B) { return A.first < B.first; };
-        if (!std::is_sorted(FPositions.begin(), FPositions.end(), ByKey))
-            std::stable_sort(FPositions.begin(), FPositions.end(), ByKey);
-        FIds.clear();
-        for (size_t I = 0; I < FPositions.size(); ++I)
-            if (I == 0 || FPositions[I].first != FPositions[I - 1].first)
-                FIds.push_back(FPositions[I].second);
+        if (!std::is_sorted(FIds.begin(), FIds.end(), ByKey))
+            std::stable_sort(FIds.begin(), FIds.end(), ByKey);
+        const auto SameKey = [](const auto &A, const auto &B) { return A.first == B.first; };
+        FIds.erase(std::unique(FIds.begin(), FIds.end(), SameKey), FIds.end());
         return FIds;
     }
 
 private:
-    platform::TIniSection FKeys;
-    std::vector<std::pair<int32_t, const std::string *>> FPositions;
-    std::vector<const std::string *> FIds;
+    std::vector<std::pair<int32_t, std::string>> FIds;
 
     // The number a key written as one names, or 0.
-    static int32_t Position(const std::string &Key) {
+    static int32_t Position(std::string_view Key) {
         int32_t K = 0;
         const auto [End, Error] = std::from_chars(Key.data(), Key.data() + Key.size(), K);
         const bool Canonical = Error == std::errc() && End == Key.data() + Key.size() &&
@@ -142,7 +141,7 @@ void TEventsList::Clear() {
 }
 
 std::string TEventsList::DisplayName() const {
-    return FileName.empty() ? "(Untitled)" : FileName;
+    return FileName.empty() ? Untitled : FileName;
 }
 
 void TEventsList::LoadFromFile(const std::string &Name) {
@@ -151,16 +150,14 @@ void TEventsList::LoadFromFile(const std::string &Name) {
     platform::TIniFile Ini(Name);
     Ini.Batch([&] {
         TMonthIds Ids;
-        platform::TIniSection Keys;
         for (int32_t M = 1; M <= 12; ++M)
-            for (const std::string *Id : Ids.Read(Ini, MonthSection(M))) {
-                if (Id->empty())
+            for (const auto &[K, Id] : Ids.Read(Ini, MonthSection(M))) {
+                if (Id.empty())
                     continue;
-                Ini.ReadSection(*Id, Keys);
                 auto *Item = new TEventItem;
-                Item->DayNumber = static_cast<uint8_t>(Keys.ReadInteger("DayNumber", 1));
-                Item->EventText = Keys.ReadString("EventText", "");
-                Item->OrigYear = Keys.ReadInteger("OrigYear", -1);
+                Item->DayNumber = static_cast<uint8_t>(Ini.ReadInteger(Id, "DayNumber", 1));
+                Item->EventText = Ini.ReadString(Id, "EventText", "");
+                Item->OrigYear = Ini.ReadInteger(Id, "OrigYear", -1);
                 Months[M]->InsertAfter(Months[M]->Tail, Item);
             }
     });
@@ -176,8 +173,8 @@ void TEventsList::Save() {
         TMonthIds Ids;
         for (int32_t M = 1; M <= 12; ++M) {
             const std::string Section = MonthSection(M);
-            for (const std::string *Id : Ids.Read(Ini, Section))
-                Ini.EraseSection(*Id);
+            for (const auto &[K, Id] : Ids.Read(Ini, Section))
+                Ini.EraseSection(Id);
             Ini.EraseSection(Section);
         }
         // A new id must not fall into a section that stays, or the next save would erase it.

@@ -59,6 +59,8 @@ public:
     std::array<TMyLinkList *, 13> Months{};
 
     void Clear();
+    // What DisplayName gives for a list without a file.
+    static constexpr const char *Untitled = "(Untitled)";
     std::string DisplayName() const;
     void LoadFromFile(const std::string &Name);
     // Replaces the file's anniversaries in one atomic step (in place, where the folder takes

@@ -2,16 +2,9 @@
 
 #include <algorithm>
 
-namespace Pstrutil {
+#include "platform/asciicase.h"
 
-namespace {
-bool IsUpper(char Ch) {
-    return Ch >= 'A' && Ch <= 'Z';
-}
-bool IsLower(char Ch) {
-    return Ch >= 'a' && Ch <= 'z';
-}
-} // namespace
+namespace Pstrutil {
 
 std::string TrimLeft(std::string S) {
     const size_t First = S.find_first_not_of(' ');
@@ -44,19 +37,19 @@ bool IsAllDigits(const std::string &S) {
 }
 
 char LowerCh(char Ch) {
-    return IsUpper(Ch) ? static_cast<char>(Ch + 32) : Ch;
+    return platform::AsciiLower(Ch);
 }
 
 std::string ProperCase(std::string S) {
     bool WordStart = true;
     for (char &Ch : S) {
-        if (IsUpper(Ch)) {
+        if (platform::IsAsciiUpper(Ch)) {
             if (!WordStart)
                 Ch = LowerCh(Ch);
             WordStart = false;
-        } else if (IsLower(Ch)) {
+        } else if (platform::IsAsciiLower(Ch)) {
             if (WordStart)
-                Ch = static_cast<char>(Ch - 32);
+                Ch = platform::AsciiUpper(Ch);
             WordStart = false;
         } else {
             WordStart = true;

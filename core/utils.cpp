@@ -6,21 +6,29 @@
 
 namespace Utils {
 
-std::string SettingsFileName() {
+std::string ProgramFileWithExt(std::string_view Ext) {
     std::string Path = platform::ProgramPath();
     const size_t Dot = Path.rfind('.');
     const size_t Slash = Path.rfind('/');
     if (Dot != std::string::npos && (Slash == std::string::npos || Dot > Slash))
         Path.erase(Dot);
-    return Path + ".INI";
+    return Path.append(Ext);
+}
+
+std::string SettingsFileName() {
+    return ProgramFileWithExt(".INI");
+}
+
+std::string ReminderSettingsFileName() {
+    return platform::ExtractFilePath(platform::ProgramPath()) + "TOLBRANE.INI";
 }
 
 bool IsReadOnlyFile(const std::string &FileName) {
     return platform::IsReadOnlyPath(FileName);
 }
 
-std::string ReminderListFile(platform::TIniFile &Settings) {
-    const std::string Value = Settings.ReadString("Kisworth", "UseFile", "");
+std::string ReminderListFile(platform::TIniFile &Settings, Settingskeys::TReader Reader) {
+    const std::string Value = Settingskeys::Read(Settings, Settingskeys::UseFile, Reader);
     const size_t First = Value.find_first_not_of(" \t");
     if (First == std::string::npos)
         return {};

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "core/settingskeys.h"
 
 namespace platform {
 class TIniFile;
@@ -10,11 +13,16 @@ class TIniFile;
 
 namespace Utils {
 
-// The running program's path with its extension replaced by ".INI".
+// The running program's path with its extension replaced by Ext (".INI", ".HLP").
+std::string ProgramFileWithExt(std::string_view Ext);
+// The configuration program's settings file: named after the program itself.
 std::string SettingsFileName();
+// The reminder's name for that file: "TOLBRANE.INI" in its own folder, whatever the reminder
+// program is called.
+std::string ReminderSettingsFileName();
 bool IsReadOnlyFile(const std::string &FileName);
 // The list file that the reminder section's "UseFile" names, without the blanks and tabs at its
 // ends: the options dialog accepts a name with blanks around it, and a value of blanks names none.
-std::string ReminderListFile(platform::TIniFile &Settings);
+std::string ReminderListFile(platform::TIniFile &Settings, Settingskeys::TReader Reader);
 
 } // namespace Utils

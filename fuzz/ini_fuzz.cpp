@@ -33,13 +33,14 @@ const std::string &FuzzFile() {
     return Path;
 }
 
-// Candidate names taken from the input itself, so that reads hit real sections and keys.
+// Candidate names taken from the input itself, so that reads hit real sections and keys. Lines
+// end at LF, CR or both.
 std::vector<std::pair<std::string, std::string>> Names(const std::string &Text) {
     std::vector<std::pair<std::string, std::string>> Result;
     std::string Section;
     size_t Pos = 0;
     while (Pos < Text.size() && Result.size() < 64) {
-        size_t End = Text.find('\n', Pos);
+        size_t End = Text.find_first_of("\r\n", Pos);
         if (End == std::string::npos)
             End = Text.size();
         const std::string Line = Text.substr(Pos, End - Pos);
@@ -103,11 +104,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     const std::vector<std::string> Sections = Ini.ReadSections();
     for (const std::string &Section : Sections)
         Ini.ReadSectionKeys(Section);
-    // A section read whole answers as the key-by-key reads did, also into a reused object.
-    platform::TIniSection Whole;
+    // A section read whole gives the first line of each key as the key-by-key reads did.
     for (const auto &[Section, Key] : Pairs) {
-        Ini.ReadSection(Section, Whole);
-        Check(Whole.ReadString(Key, "\x01") == Before[{Section, Key}]);
+        const std::string Wanted = Canonical(Key);
+        std::string First = "\x01";
+        bool Found = false;
+        Ini.ReadSection(Section, [&](std::string_view Ident, std::string_view Value) {
+            if (!Found && Canonical(std::string(Ident)) == Wanted) {
+                First = Value;
+                Found = true;
+            }
+        });
+        Check(First == Before[{Section, Key}]);
     }
 
     // The input's first bytes choose what to erase and write, so every section gets its turn.

@@ -20,7 +20,7 @@ public:
     void PutLines(std::string_view Text) {
         if (Text.empty())
             return;
-        if (FLast && *FLast != '\n')
+        if (FLast && *FLast != '\n' && *FLast != '\r')
             Put("\n");
         Put(Text);
         FLast = Text.back();

@@ -1,13 +1,14 @@
 #include "platform/files.h"
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
 #include <memory>
 #include <utility>
+
+#include "platform/asciicase.h"
 
 namespace platform {
 
@@ -23,7 +24,7 @@ std::string MatchEntry(const std::string &Folder, const std::string &Name) {
     if (!Handle)
         return Name;
     while (const dirent *Entry = ::readdir(Handle.get()))
-        if (::strcasecmp(Entry->d_name, Name.c_str()) == 0)
+        if (SameAsciiText(Entry->d_name, Name))
             return Entry->d_name;
     return Name;
 }

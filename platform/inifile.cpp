@@ -137,33 +137,6 @@ struct TIniFile::Impl {
     }
 };
 
-const std::string *TIniSection::Find(std::string_view Ident) const {
-    Ident = Trim(Ident);
-    for (const TEntry &Entry : Entries())
-        if (SameName(Entry.Ident, Ident))
-            return &Entry.Value;
-    return nullptr;
-}
-
-// Strings of entries used before keep their buffers.
-void TIniSection::Add(std::string_view Ident, std::string_view Value) {
-    if (FCount == FEntries.size())
-        FEntries.emplace_back();
-    FEntries[FCount].Ident.assign(Ident);
-    FEntries[FCount].Value.assign(Value);
-    ++FCount;
-}
-
-std::string TIniSection::ReadString(std::string_view Ident, std::string_view Default) const {
-    const std::string *Value = Find(Ident);
-    return Value ? *Value : std::string(Default);
-}
-
-int32_t TIniSection::ReadInteger(std::string_view Ident, int32_t Default) const {
-    const std::string *Value = Find(Ident);
-    return (Value ? ParseInt32(*Value) : std::nullopt).value_or(Default);
-}
-
 TIniFile::TIniFile(std::string FileName)
     : FFileName(std::move(FileName)), FImpl(std::make_unique<Impl>()) {}
 
@@ -197,16 +170,19 @@ std::vector<std::string> TIniFile::ReadSections() {
 
 std::vector<std::string> TIniFile::ReadSectionKeys(std::string_view Section) {
     std::vector<std::string> Names;
-    FImpl->Fresh(FFileName).ForEachKey(
-        Section, [&Names](std::string_view Key, std::string_view) { Names.emplace_back(Key); });
+    ReadSection(Section,
+                [&Names](std::string_view Key, std::string_view) { Names.emplace_back(Key); });
     return Names;
 }
 
-void TIniFile::ReadSection(std::string_view Section, TIniSection &Values) {
-    Values.FCount = 0;
-    FImpl->Fresh(FFileName).ForEachKey(
-        Section,
-        [&Values](std::string_view Key, std::string_view Value) { Values.Add(Key, Value); });
+void TIniFile::ReadSection(
+    std::string_view Section,
+    const std::function<void(std::string_view Ident, std::string_view Value)> &Each) {
+    FImpl->Fresh(FFileName).ForEachKey(Section,
+                                       [&Each](std::string_view Key, std::string_view Value) {
+                                           Each(Key, Value);
+                                           return true;
+                                       });
 }
 
 void TIniFile::WriteString(std::string_view Section, std::string_view Ident,

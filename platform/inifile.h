@@ -1,4 +1,23 @@
 // INI-file access: sections of key=value lines, names matched without regard to ASCII case.
+//
+// The pieces behind it, each kept for what it measurably buys:
+// - inimodel: the file as sections of views into the bytes read, so that what no write touches
+//   goes back byte for byte and a load costs one pass over the headers.
+// - initext: the line syntax (headers, key lines, line ends, quoting), in one place for reader
+//   and writer.
+// - bulkallocator: the file's bytes and its section table in 2 MiB pages; without them a list of
+//   100,000 loads several times as slowly, the first touches of 4 KiB pages costing more than
+//   the parsing.
+// - nameindex: sections and the keys of long sections found by name in one probe, no strings
+//   copied; with std::unordered_map a long section read key by key costs several times the
+//   same section read whole.
+// - arena: the lines a write adds, in a few large chunks that never move; a std::string each
+//   makes saving a long list take half as long again or more.
+// - blockwriter: the pieces of a save gathered into 64 KiB writes, never the whole file at
+//   once, so that a save needs no memory that grows with the file beyond the model.
+// - replacefile, descriptor: saves that never leave a mixed or half-written file (atomic
+//   replacement, unnamed temporary files, in-place writes where the folder refuses new files,
+//   refusal of targets that are not regular files).
 #pragma once
 
 #include <cstdint>
@@ -23,29 +42,6 @@ struct TIniValue {
     std::string_view Ident, Value;
 };
 
-// One section's keys with their values, taken in one pass, for readers that go through it all.
-// Reading into the same object again reuses its memory.
-class TIniSection {
-public:
-    struct TEntry {
-        std::string Ident, Value; // the value as TIniFile::ReadString gives it
-    };
-
-    // In file order, repeated keys included.
-    std::span<const TEntry> Entries() const { return {FEntries.data(), FCount}; }
-    // The first of the key, as TIniFile reads it.
-    std::string ReadString(std::string_view Ident, std::string_view Default) const;
-    int32_t ReadInteger(std::string_view Ident, int32_t Default) const;
-
-private:
-    friend class TIniFile;
-    std::vector<TEntry> FEntries; // the first FCount hold the section
-    size_t FCount = 0;
-
-    const std::string *Find(std::string_view Ident) const;
-    void Add(std::string_view Ident, std::string_view Value);
-};
-
 class TIniFile {
 public:
     explicit TIniFile(std::string FileName);
@@ -64,8 +60,12 @@ public:
     std::vector<std::string> ReadSections();
     // Key names of the section (the first of that name) in file order.
     std::vector<std::string> ReadSectionKeys(std::string_view Section);
-    // The section (the first of that name) with all its keys; empty when there is none.
-    void ReadSection(std::string_view Section, TIniSection &Values);
+    // Each key line of the section (the first of that name) in file order, repeated keys
+    // included, with its value as ReadString gives it; the views last until Each returns. For
+    // readers that go through a section whole: nothing of it is copied or indexed.
+    void
+    ReadSection(std::string_view Section,
+                const std::function<void(std::string_view Ident, std::string_view Value)> &Each);
 
     void WriteString(std::string_view Section, std::string_view Ident, std::string_view Value);
     void WriteInteger(std::string_view Section, std::string_view Ident, int32_t Value);

@@ -26,21 +26,21 @@ void Model::Parse() {
     FIndex.Reserve(Brackets);
     size_t BodyStart = 0;
     for (size_t Pos = Text.find('['); Pos != std::string_view::npos; Pos = Text.find('[', Pos)) {
-        size_t LineStart = Pos;
-        while (LineStart > 0 && IsBlank(Text[LineStart - 1]))
-            --LineStart;
-        if (LineStart > 0 && Text[LineStart - 1] != '\n') {
+        size_t Start = Pos;
+        while (Start > 0 && IsBlank(Text[Start - 1]))
+            --Start;
+        if (Start > 0 && !IsLineEnd(Text[Start - 1])) {
             ++Pos;
             continue;
         }
-        const size_t LineEnd = std::min(Text.find('\n', Pos), Text.size() - 1) + 1;
-        const std::string_view Line = Text.substr(LineStart, LineEnd - LineStart);
+        const size_t End = LineEnd(Text, Pos);
+        const std::string_view Line = Text.substr(Start, End - Start);
         if (const auto Name = HeaderName(Line)) {
-            FSections.back().BodySize = static_cast<uint32_t>(LineStart - BodyStart);
+            FSections.back().BodySize = static_cast<uint32_t>(Start - BodyStart);
             AddSection(Line, *Name);
-            BodyStart = LineEnd;
+            BodyStart = End;
         }
-        Pos = LineEnd;
+        Pos = End;
     }
     FSections.back().BodySize = static_cast<uint32_t>(Text.size() - BodyStart);
 }
@@ -69,6 +69,7 @@ void Model::EraseAllNamedAs(uint32_t First) {
         Section &S = FSections[static_cast<size_t>(I)];
         S.Erased = true;
         S.Changed.reset();
+        FKeyOffsets.erase(static_cast<uint32_t>(I));
         I = S.NextSameName;
     }
     FLastFound.reset();

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,43 +20,96 @@
 
 namespace platform::detail {
 
-// Sections longer than this get an index of their keys; shorter ones are scanned.
-inline constexpr size_t IndexedSectionLines = 16;
+// Sections of more pieces (once written to) or bytes (as read) than these are looked up through
+// an index of their keys; smaller ones are scanned.
+inline constexpr size_t IndexedSectionPieces = 16;
 inline constexpr size_t IndexedSectionBytes = 1024;
 
-// The lines of a section once it has been written to or is long enough to be indexed.
+// One key line, or a run of lines holding no key: blank lines and comments cost nothing
+// however many there are.
+struct Piece {
+    std::string_view Text;
+    bool Key = false;
+};
+
+// The lines of a section once it has been written to.
 struct Edits {
-    std::vector<std::string_view> Lines;
-    NameIndex Keys; // line positions by key name
+    std::vector<Piece> Pieces;
+    NameIndex Keys; // piece positions by key name
     bool Indexed = false;
 
+    explicit Edits(std::string_view Body) {
+        size_t RunStart = 0;
+        ForEachKeyLine(Body, [&](std::string_view Line, const KeyLine &) {
+            const auto Start = static_cast<size_t>(Line.data() - Body.data());
+            if (Start > RunStart)
+                Pieces.push_back({Body.substr(RunStart, Start - RunStart)});
+            Pieces.push_back({Line, true});
+            RunStart = Start + Line.size();
+            return true;
+        });
+        if (RunStart < Body.size())
+            Pieces.push_back({Body.substr(RunStart)});
+    }
+
     std::optional<size_t> Find(std::string_view Key) {
-        const auto KeyOf = [this](uint32_t I) { return ParseKeyLine(Lines[I])->Key; };
-        if (!Indexed && Lines.size() > IndexedSectionLines) {
+        const auto KeyOf = [this](uint32_t I) { return ParseKeyLine(Pieces[I].Text)->Key; };
+        if (!Indexed && Pieces.size() > IndexedSectionPieces) {
             Indexed = true;
-            for (size_t I = 0; I < Lines.size(); ++I)
-                if (const auto Parsed = ParseKeyLine(Lines[I]))
-                    Keys.Add(Parsed->Key, static_cast<uint32_t>(I), KeyOf);
+            for (size_t I = 0; I < Pieces.size(); ++I)
+                if (Pieces[I].Key)
+                    Keys.Add(KeyOf(static_cast<uint32_t>(I)), static_cast<uint32_t>(I), KeyOf);
         }
         if (Indexed)
             return Keys.Find(Key, KeyOf);
-        for (size_t I = 0; I < Lines.size(); ++I)
-            if (const auto Parsed = ParseKeyLine(Lines[I]); Parsed && SameName(Parsed->Key, Key))
+        for (size_t I = 0; I < Pieces.size(); ++I)
+            if (Pieces[I].Key && SameName(ParseKeyLine(Pieces[I].Text)->Key, Key))
                 return I;
         return std::nullopt;
     }
 
     // After the last key line, so that comments and blank lines closing the section stay last.
-    // Only lines that are no keys follow it, so the positions held by the index stay right.
+    // Only pieces without keys follow it, so the positions held by the index stay right.
     void AddKey(std::string_view Key, std::string_view Line) {
-        size_t Position = Lines.size();
-        while (Position > 0 && !ParseKeyLine(Lines[Position - 1]))
+        size_t Position = Pieces.size();
+        while (Position > 0 && !Pieces[Position - 1].Key)
             --Position;
-        Lines.insert(Lines.begin() + static_cast<ptrdiff_t>(Position), Line);
+        Pieces.insert(Pieces.begin() + static_cast<ptrdiff_t>(Position), {Line, true});
         if (Indexed)
             Keys.Add(Key, static_cast<uint32_t>(Position),
-                     [this](uint32_t I) { return ParseKeyLine(Lines[I])->Key; });
+                     [this](uint32_t I) { return ParseKeyLine(Pieces[I].Text)->Key; });
     }
+};
+
+// The first line of each key name of a long section as read, by its offset in the section.
+class KeyOffsets {
+public:
+    explicit KeyOffsets(std::string_view Body) : FBody(Body) {
+        ForEachKeyLine(Body, [this](std::string_view Line, const KeyLine &Parsed) {
+            FKeys.Add(Parsed.Key, static_cast<uint32_t>(Line.data() - FBody.data()), KeyAt{FBody});
+            return true;
+        });
+    }
+
+    std::optional<std::string_view> Find(std::string_view Key) const {
+        const auto Offset = FKeys.Find(Key, KeyAt{FBody});
+        if (!Offset)
+            return std::nullopt;
+        const std::string_view Rest = FBody.substr(*Offset);
+        return Rest.substr(0, LineEnd(Rest, Rest.find('=')));
+    }
+
+private:
+    // A key line's key ends at its first "=".
+    struct KeyAt {
+        std::string_view Body;
+        std::string_view operator()(uint32_t Offset) const {
+            const std::string_view Rest = Body.substr(Offset);
+            return Trim(Rest.substr(0, Rest.find('=')));
+        }
+    };
+    std::string_view FBody;
+    NameIndex FKeys;
 };
 
 // Views by offsets keep the many sections of a long file small.
@@ -108,10 +162,10 @@ public:
 
     std::optional<std::string_view> Value(std::string_view SectionName, std::string_view Key) {
         Section *S = Find(SectionName);
-        const auto Line = S ? FindLine(*S, Trim(Key)) : std::nullopt;
+        const auto Line = S ? FindKey(*S, Trim(Key)) : std::nullopt;
         if (!Line)
             return std::nullopt;
-        return Unquote(ParseKeyLine(*Line)->Value);
+        return Unquote(Line->Value);
     }
 
     void Write(std::string_view SectionName, std::string_view Key, std::string_view Value) {
@@ -127,7 +181,7 @@ public:
         std::string Scratch;
         const std::string_view Encoded = EncodeValue(Value, Scratch);
         if (const auto Position = Lines.Find(Key)) {
-            std::string_view &Line = Lines.Lines[*Position];
+            std::string_view &Line = Lines.Pieces[*Position].Text;
             Line = FAdded.Store({ParseKeyLine(Line)->Key, "=", Encoded, "\n"});
         } else {
             Lines.AddKey(Key, FAdded.Store({Key, "=", Encoded, "\n"}));
@@ -138,15 +192,21 @@ public:
     // Every section of that name goes, so that no older duplicate comes to light.
     void Erase(std::string_view SectionName);
 
-    // Each key line of the section with its key and value as read; false when there is none.
-    template <class Visit> bool ForEachKey(std::string_view SectionName, const Visit &Each) {
-        Section *S = Find(SectionName);
-        if (S)
-            ForEachLine(*S, [&Each](std::string_view Line) {
-                if (const auto Parsed = ParseKeyLine(Line))
-                    Each(Parsed->Key, Unquote(Parsed->Value));
-            });
-        return S != nullptr;
+    // Each key line of the section with its key and value as read, while Each returns true.
+    template <class Visit> void ForEachKey(std::string_view SectionName, const Visit &Each) {
+        const Section *S = Find(SectionName);
+        if (!S)
+            return;
+        const auto OnLine = [&Each](std::string_view, const KeyLine &Parsed) {
+            return Each(Parsed.Key, Unquote(Parsed.Value));
+        };
+        if (!S->Changed) {
+            ForEachKeyLine(S->Body(), OnLine);
+            return;
+        }
+        for (const Piece &P : S->Changed->Pieces)
+            if (P.Key && !OnLine(P.Text, *ParseKeyLine(P.Text)))
+                return;
     }
 
     // Header and lines in one block, with no line index: a section written whole is mostly
@@ -179,7 +239,8 @@ public:
                 if (S.HeaderSize > 0)
                     Out.PutLines(S.Header());
                 if (S.Changed)
-                    ForEachLine(S, [&Out](std::string_view Line) { Out.PutLines(Line); });
+                    for (const Piece &P : S.Changed->Pieces)
+                        Out.PutLines(P.Text);
                 else if (S.BodySize > 0)
                     Out.PutLines(S.Body());
             }
@@ -190,6 +251,11 @@ private:
     Arena FAdded;
     BulkVector<Section> FSections; // [0]: the lines before the first section
     NameIndex FIndex;              // the first section of each name
+    // Long sections looked up in and never written to, by section position; indexed from their
+    // second look-up on.
+    std::unordered_map<uint32_t, std::optional<KeyOffsets>> FKeyOffsets;
+    std::optional<uint32_t> FShortPosition;
+    std::vector<KeyLine> FShortKeys;
     std::optional<uint32_t> FLastFound;
     bool FParsed = false;
 
@@ -213,37 +279,58 @@ private:
         return !S.Erased && !S.Shadowed && SameName(S.Name(), Name);
     }
 
-    static Edits &Detach(Section &S) {
+    uint32_t PositionOf(const Section &S) const {
+        return static_cast<uint32_t>(&S - FSections.data());
+    }
+
+    Edits &Detach(Section &S) {
         if (!S.Changed) {
-            S.Changed = std::make_unique<Edits>();
-            std::string_view Rest = S.Body(), Line;
-            while (NextLine(Rest, Line))
-                S.Changed->Lines.push_back(Line);
+            S.Changed = std::make_unique<Edits>(S.Body());
+            FKeyOffsets.erase(PositionOf(S));
         }
         return *S.Changed;
     }
 
-    template <class Visit> static void ForEachLine(const Section &S, const Visit &Each) {
-        if (S.Changed) {
-            for (const std::string_view Line : S.Changed->Lines)
-                Each(Line);
-        } else {
-            std::string_view Rest = S.Body(), Line;
-            while (NextLine(Rest, Line))
-                Each(Line);
-        }
-    }
-
-    std::optional<std::string_view> FindLine(Section &S, std::string_view Key) {
-        if (!S.Changed && S.BodySize > IndexedSectionBytes)
-            Detach(S);
+    std::optional<KeyLine> FindKey(Section &S, std::string_view Key) {
         if (S.Changed) {
             const auto Position = S.Changed->Find(Key);
-            return Position ? std::optional(S.Changed->Lines[*Position]) : std::nullopt;
+            return Position ? ParseKeyLine(S.Changed->Pieces[*Position].Text) : std::nullopt;
         }
-        std::string_view Rest = S.Body(), Line;
-        while (NextLine(Rest, Line))
-            if (const auto Parsed = ParseKeyLine(Line); Parsed && SameName(Parsed->Key, Key))
+        if (S.BodySize <= IndexedSectionBytes)
+            return FindShort(S, Key);
+        // One look-up, as of a count before the section is read whole, is cheaper as a scan that
+        // stops at its key; an index pays from the second on.
+        const auto [Entry, First] = FKeyOffsets.try_emplace(PositionOf(S));
+        if (First) {
+            std::optional<KeyLine> Found;
+            ForEachKeyLine(S.Body(), [&](std::string_view, const KeyLine &Parsed) {
+                if (SameName(Parsed.Key, Key))
+                    Found = Parsed;
+                return !Found;
+            });
+            return Found;
+        }
+        if (!Entry->second)
+            Entry->second.emplace(S.Body());
+        const auto Line = Entry->second->Find(Key);
+        return Line ? ParseKeyLine(*Line) : std::nullopt;
+    }
+
+    // Readers ask for a section's keys one after another: the short section read last keeps its
+    // key lines, so that it is parsed once. A section as read never changes; one that is written
+    // to is found through its edits.
+    std::optional<KeyLine> FindShort(const Section &S, std::string_view Key) {
+        const uint32_t Position = PositionOf(S);
+        if (FShortPosition != Position) {
+            FShortPosition = Position;
+            FShortKeys.clear();
+            ForEachKeyLine(S.Body(), [this](std::string_view, const KeyLine &Parsed) {
+                FShortKeys.push_back(Parsed);
+                return true;
+            });
+        }
+        for (const KeyLine &Line : FShortKeys)
+            if (SameName(Line.Key, Key))
                 return Line;
         return std::nullopt;
     }

@@ -23,8 +23,7 @@ inline std::string_view Trim(std::string_view S) {
     return S;
 }
 
-// A line without its LF or CRLF; a CR closing the file counts as a line end too, so that a
-// line added after it does not change its value.
+// A line without its line end: LF, CRLF or a lone CR.
 inline std::string_view Content(std::string_view Line) {
     if (!Line.empty() && Line.back() == '\n')
         Line.remove_suffix(1);
@@ -139,14 +138,50 @@ inline std::optional<int32_t> ParseInt32(std::string_view S) {
     return static_cast<int32_t>(Value);
 }
 
-// The next line of Rest with its line end, taken off Rest.
-inline bool NextLine(std::string_view &Rest, std::string_view &Line) {
-    if (Rest.empty())
-        return false;
-    const size_t End = std::min(Rest.find('\n'), Rest.size() - 1) + 1;
-    Line = Rest.substr(0, End);
-    Rest.remove_prefix(End);
-    return true;
+// Just past the line end that starts at At: LF, CRLF or a lone CR, as editors of every kind
+// write them.
+inline size_t PastLineEnd(std::string_view Text, size_t At) {
+    return At + (Text[At] == '\r' && At + 1 < Text.size() && Text[At + 1] == '\n' ? 2 : 1);
+}
+
+inline bool IsLineEnd(char Ch) {
+    return Ch == '\n' || Ch == '\r';
+}
+
+// Just past the line end of the line that holds Pos, or the end of the text. The search goes
+// through windows that double, and looks for a CR only before the first LF, so that a line
+// costs about its own length at memchr speed whatever its line ends.
+inline size_t LineEnd(std::string_view Text, size_t Pos) {
+    for (size_t Window = 128; Pos < Text.size(); Pos += Window, Window *= 2) {
+        const std::string_view Part = Text.substr(Pos, Window);
+        const size_t LF = Part.find('\n');
+        const size_t Break = std::min(LF, Part.substr(0, LF).find('\r'));
+        if (Break != std::string_view::npos)
+            return PastLineEnd(Text, Pos + Break);
+    }
+    return Text.size();
+}
+
+// The start of the line that holds Pos, not before From; the way back covers only a key.
+inline size_t LineStart(std::string_view Text, size_t From, size_t Pos) {
+    while (Pos > From && !IsLineEnd(Text[Pos - 1]))
+        --Pos;
+    return Pos;
+}
+
+// Each key line of Text with its line end, in order, while Each returns true. Only lines with a
+// "=" can hold a key, so all others are passed over at memchr speed, however many there are.
+template <class Visit> void ForEachKeyLine(std::string_view Text, const Visit &Each) {
+    for (size_t Pos = 0; Pos < Text.size();) {
+        const size_t Equals = Text.find('=', Pos);
+        if (Equals == std::string_view::npos)
+            return;
+        const size_t Start = LineStart(Text, Pos, Equals);
+        Pos = LineEnd(Text, Equals);
+        const std::string_view Line = Text.substr(Start, Pos - Start);
+        if (const auto Parsed = ParseKeyLine(Line); Parsed && !Each(Line, *Parsed))
+            return;
+    }
 }
 
 } // namespace platform::detail

@@ -9,32 +9,19 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/asciicase.h"
 #include "platform/bulkallocator.h"
 
 namespace platform::detail {
 
 inline bool SameName(std::string_view A, std::string_view B) {
-    if (A.size() != B.size())
-        return false;
-    for (size_t I = 0; I < A.size(); ++I) {
-        char X = A[I], Y = B[I];
-        if (X >= 'A' && X <= 'Z')
-            X = static_cast<char>(X + ('a' - 'A'));
-        if (Y >= 'A' && Y <= 'Z')
-            Y = static_cast<char>(Y + ('a' - 'A'));
-        if (X != Y)
-            return false;
-    }
-    return true;
+    return SameAsciiText(A, B);
 }
 
 inline uint32_t HashName(std::string_view Name) {
     uint64_t Hash = 14695981039346656037u;
-    for (char Ch : Name) {
-        if (Ch >= 'A' && Ch <= 'Z')
-            Ch = static_cast<char>(Ch + ('a' - 'A'));
-        Hash = (Hash ^ static_cast<unsigned char>(Ch)) * 1099511628211u;
-    }
+    for (const char Ch : Name)
+        Hash = (Hash ^ static_cast<unsigned char>(AsciiLower(Ch))) * 1099511628211u;
     Hash ^= Hash >> 32;
     Hash *= 0xff51afd7ed558ccdu;
     return static_cast<uint32_t>(Hash ^ (Hash >> 29));

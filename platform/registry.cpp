@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/asciicase.h"
 #include "platform/descriptor.h"
 #include "platform/replacefile.h"
 
@@ -14,23 +15,12 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-
-char AsciiLower(char C) {
-    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
-}
-
 bool SameKey(std::string_view Key) {
     if (Key.starts_with('\\'))
         Key.remove_prefix(1);
     if (Key.ends_with('\\'))
         Key.remove_suffix(1);
-    if (Key.size() != RunKey.size())
-        return false;
-    for (size_t I = 0; I < Key.size(); ++I)
-        if (AsciiLower(Key[I]) != AsciiLower(RunKey[I]))
-            return false;
-    return true;
+    return SameAsciiText(Key, RunKey);
 }
 
 std::string HomeFolder() {

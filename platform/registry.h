@@ -12,6 +12,9 @@ using HKEY = unsigned;
 inline constexpr HKEY HKEY_CURRENT_USER = 0x80000001u;
 inline constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002u;
 
+// The key under HKEY_LOCAL_MACHINE whose values start programs at log-on.
+inline constexpr std::string_view RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
 // Raised when a value cannot be written: "Failed to set data for '<name>'".
 class ERegistryException : public std::runtime_error {
 public:
@@ -29,7 +32,7 @@ public:
     // When off, CloseKey makes the key's changes durable at once.
     bool LazyWrite = true;
 
-    // Only "Software\Microsoft\Windows\CurrentVersion\Run" of HKEY_LOCAL_MACHINE exists; its
+    // Only RunKey of HKEY_LOCAL_MACHINE exists; its
     // folder is $XDG_CONFIG_HOME/autostart (~/.config/autostart by default), made on writing.
     bool OpenKey(std::string_view Key, bool CanCreate);
     void CloseKey();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/asciicase.h"
 #include "platform/elfsection.h"
 
 namespace platform {
@@ -44,13 +45,6 @@ void AppendRecord(std::vector<uint8_t> &Block, const TVersionValue &Value) {
     Block.resize(Start + ValueOffset);
     Block.insert(Block.end(), Value.Data.begin(), Value.Data.end());
     Block.resize(Start + Align4(ValueOffset + ValueLength));
-}
-
-bool SameAsciiText(std::string_view A, std::string_view B) {
-    return std::ranges::equal(A, B, [](char X, char Y) {
-        const auto Lower = [](char C) { return C >= 'A' && C <= 'Z' ? char(C - 'A' + 'a') : C; };
-        return Lower(X) == Lower(Y);
-    });
 }
 
 // The block length that a well-formed header states, at most Available.

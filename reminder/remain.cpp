@@ -11,17 +11,18 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <chrono>
-#include <cmath>
 #include <string>
 
 #include "core/dateutil.h"
 #include "core/evntlist.h"
 #include "core/pstrutil.h"
+#include "core/settingskeys.h"
 #include "platform/files.h"
 #include "platform/program.h"
 #include "reminder/cmdline.h"
-#include "reminder/nearestday.h"
+#include "reminder/forthcoming.h"
 #include "reminder/startup.h"
+#include "ui/guarded.h"
 #include "ui/help.h"
 #include "ui/linepieces.h"
 #include "ui/text.h"
@@ -36,21 +37,6 @@ const QString DaysSentence = QStringLiteral("There are          days to your nex
 constexpr int PanelHeight = 41;
 constexpr int LineHeight = 16;
 constexpr int DaysToGoWidth = 45;
-
-// Frac × Avail taken exactly, then rounded to the nearest integer, an exact half to even.
-// Frac is a share of two 32-bit counts: 0, or between 2^-32 and 1, so 53 + 32 bits suffice.
-int32_t RoundedShare(double Frac, int32_t Avail) {
-    int Exponent = 0;
-    const auto Mantissa = static_cast<int64_t>(std::ldexp(std::frexp(Frac, &Exponent), 53));
-    const __int128 Scaled = static_cast<__int128>(Mantissa) * Avail;
-    const int Shift = 53 - Exponent; // Frac × Avail = Scaled / 2^Shift
-    __int128 Whole = Scaled >> Shift;
-    const __int128 Rest = Scaled - (Whole << Shift);
-    const __int128 Half = static_cast<__int128>(1) << (Shift - 1);
-    if (Rest > Half || (Rest == Half && (Whole & 1) != 0))
-        ++Whole;
-    return static_cast<int32_t>(Whole);
-}
 
 QFont PixelFont(const QString &Family, int Pixels, QFont::StyleHint Hint) {
     QFont Font(Family);
@@ -83,7 +69,7 @@ public:
 
     void paint(QPainter *Painter, const QStyleOptionViewItem &Option,
                const QModelIndex &Index) const override {
-        Form->lstEventsDrawItem(Painter, Index.row(), Option.rect);
+        ui::RunGuarded([&] { Form->lstEventsDrawItem(Painter, Index.row(), Option.rect); });
     }
     QSize sizeHint(const QStyleOptionViewItem &Option, const QModelIndex &) const override {
         return {Option.rect.width(), LineHeight};
@@ -149,24 +135,10 @@ TfrmMain::TfrmMain(QWidget *Parent)
     setTabOrder(btnOK, lstEvents);
     btnOK->setFocus();
 
-    connect(btnOK, &QPushButton::clicked, this, &TfrmMain::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, ui::Guarded(this, &TfrmMain::btnOKClick));
     // The user set the seconds; a coarse timer may end them up to a twentieth early.
     tmrTimer->setTimerType(Qt::PreciseTimer);
-    connect(tmrTimer, &QTimer::timeout, this, &TfrmMain::tmrTimerTimer);
-}
-
-void TfrmMain::SplitCounts(int32_t &Prior, int32_t &Next, int32_t Avail) {
-    double FracPrior = 0.5;
-    double FracNext = 0.5;
-    if (Prior < Next) {
-        FracPrior = static_cast<double>(Prior) / (static_cast<double>(Prior) + Next);
-        FracNext = 1 - FracPrior;
-    } else if (Next < Prior) {
-        FracNext = static_cast<double>(Next) / (static_cast<double>(Prior) + Next);
-        FracPrior = 1 - FracNext;
-    }
-    Prior = RoundedShare(FracPrior, Avail);
-    Next = RoundedShare(FracNext, Avail);
+    connect(tmrTimer, &QTimer::timeout, this, ui::Guarded(this, &TfrmMain::tmrTimerTimer));
 }
 
 // Only the start of the line that fits is laid out: a text far longer than the line costs no
@@ -185,7 +157,7 @@ void TfrmMain::lstEventsDrawItem(QPainter *Canvas, int Index, const QRect &Rect)
 
 bool TfrmMain::event(QEvent *Event) {
     if (Event->type() == QEvent::WindowActivate)
-        FormActivate();
+        ui::RunGuarded([this] { FormActivate(); });
     return QWidget::event(Event);
 }
 
@@ -193,14 +165,14 @@ void TfrmMain::showEvent(QShowEvent *Event) {
     if (!Event->spontaneous()) {
         const QRect Screen = screen()->availableGeometry();
         move(Screen.center() - QPoint(width() / 2, height() / 2));
-        FormShow();
+        ui::RunGuarded([this] { FormShow(); });
     }
     QWidget::showEvent(Event);
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *Event) {
     QWidget::resizeEvent(Event);
-    FormResize();
+    ui::RunGuarded([this] { FormResize(); });
 }
 
 void TfrmMain::closeEvent(QCloseEvent *Event) {
@@ -209,72 +181,31 @@ void TfrmMain::closeEvent(QCloseEvent *Event) {
     emit Closed();
 }
 
-// Every step goes through the list's cursor, whose month is the current anniversary's, so no
-// anniversary is looked up by position or searched for in the months.
+// The window only shows what was chosen: the lines, then the days to the next anniversary.
 void TfrmMain::FormShow() {
-    const TDateTime Now = Today();
-    TEventItem *Current = FindNextOn(*EventsList, Now);
-    if (Current == nullptr) {
+    constexpr auto Reader = Settingskeys::TReader::Kisworth;
+    const int32_t Prior = Settingskeys::Read(*SettingsFile, Settingskeys::PriorEvents, Reader);
+    const int32_t Next = Settingskeys::Read(*SettingsFile, Settingskeys::NextEvents, Reader);
+    const TForthcoming Chosen = ChooseForthcoming(*EventsList, Today(), Prior, Next);
+    if (!Chosen.DaysToGo) {
         Label3->setText("There are no events to show");
         lblDaysToGo->hide();
         return;
     }
-    TEventItem *const F = Current;
-    const int32_t FMonth = EventsList->CurMonth;
-    const local_days Target = NextOccurrence(FMonth, *F, Now);
-    // Counted by date, so an anniversary moved onto F's date (29 February in a common year)
-    // is not also offered as an earlier or later one.
-    int32_t Same = 0;
-    for (const TListNode *X = EventsList->Months[FMonth]->Head; X != nullptr; X = X->Next)
-        Same += NextOccurrence(FMonth, *static_cast<const TEventItem *>(X), Now) == Target ? 1 : 0;
-
-    int32_t Prior = std::max(SettingsFile->ReadInteger("Kisworth", "PriorEvents", 0), 0);
-    int32_t Next = std::max(SettingsFile->ReadInteger("Kisworth", "NextEvents", 0), 0);
-    const int32_t Avail = EventsList->EventCount() - Same;
-    if (Avail < int64_t{Prior} + Next)
-        SplitCounts(Prior, Next, Avail);
-
-    const TEventItem *First = nullptr;
-    if (Prior > 0) {
-        for (int32_t I = 0; I < Prior; ++I)
-            Current = EventsList->PrevEvent();
-        First = Current;
-    }
-    for (int32_t I = 0; I < Prior; ++I) {
-        AddEventLine(Current, lkEarlier);
-        Current = EventsList->NextEvent();
-    }
-    while (NextOccurrence(EventsList->CurMonth, *Current, Now) == Target && !Current->Shown) {
-        AddEventLine(Current, lkNext);
-        Current = EventsList->NextEvent();
-    }
-    for (int32_t I = 0; I < Next; ++I)
-        if (Current != First) {
-            AddEventLine(Current, lkLater);
-            Current = EventsList->NextEvent();
-        }
-    lblDaysToGo->setText(QString::number(Dateutil::DaysBetween(TDateTime{Target}, Now)));
+    for (const TForthcomingLine &Line : Chosen.Lines)
+        AddEventLine(Line);
+    lblDaysToGo->setText(QString::number(*Chosen.DaysToGo));
 }
 
-// Item is the cursor's anniversary, of the cursor's month. The line is put together in its
-// one UTF-16 copy: a long text is copied once.
-void TfrmMain::AddEventLine(TEventItem *Item, uint8_t Kind) {
-    const int32_t Month = EventsList->CurMonth;
+// Put together in its one UTF-16 copy: a long text is copied once.
+void TfrmMain::AddEventLine(const TForthcomingLine &Line) {
     std::string MonthName;
-    Dateutil::MonthName(static_cast<uint8_t>(Month), MonthName);
-    std::string Start = Kind == lkNext ? "* " : "  ";
-    Start += Pstrutil::PadLeft(std::to_string(Item->DayNumber), 2) + " " +
+    Dateutil::MonthName(static_cast<uint8_t>(Line.Month), MonthName);
+    std::string Start = Line.Kind == lkNext ? "* " : "  ";
+    Start += Pstrutil::PadLeft(std::to_string(Line.Item->DayNumber), 2) + " " +
              Pstrutil::PadRight(MonthName, 9) + " - ";
-    std::string Age;
-    if (Item->OrigYear >= 0) {
-        const TDateTime Now = Today();
-        const int32_t Year = Kind == lkEarlier
-                                 ? TEventsList::PrevYearFor(Month, Item->DayNumber, Now)
-                                 : NextYearOf(Month, *Item, Now);
-        Age = " (" + std::to_string(Year - Item->OrigYear) + ")";
-    }
-    lstEvents->addItem(ui::FromBytes({Start, Item->EventText, Age}));
-    Item->Shown = true;
+    const std::string Age = Line.Age ? " (" + std::to_string(*Line.Age) + ")" : std::string();
+    lstEvents->addItem(ui::FromBytes({Start, Line.Item->EventText, Age}));
 }
 
 void TfrmMain::FormActivate() {

@@ -10,12 +10,10 @@ class QListWidget;
 class QPainter;
 class QPushButton;
 class QTimer;
-class TEventItem;
 
 namespace kisworth {
 
-// Kinds of list lines: they choose the mark and the year an age is counted from.
-enum TLineKind : uint8_t { lkEarlier = 0, lkNext = 1, lkLater = 2 };
+struct TForthcomingLine;
 
 class TfrmMain : public QWidget {
     Q_OBJECT
@@ -33,9 +31,6 @@ public:
 
     // Milliseconds until the window closes itself; -1 or 0 keep it open. Set before showing.
     int32_t FCloseInterval = -1;
-
-    // Cuts Prior and Next down to share Avail in their proportion.
-    static void SplitCounts(int32_t &Prior, int32_t &Next, int32_t Avail);
 
     // Paints line Index of lstEvents into Rect; the list's delegate calls it.
     void lstEventsDrawItem(QPainter *Canvas, int Index, const QRect &Rect) const;
@@ -57,7 +52,7 @@ private:
     void FormResize();
     void tmrTimerTimer();
     void btnOKClick();
-    void AddEventLine(TEventItem *Item, uint8_t Kind);
+    void AddEventLine(const TForthcomingLine &Line);
     // Switching on a timer that already runs with this interval keeps its countdown.
     void StartTimer(int32_t Interval);
     void PlaceDaysToGo();

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "core/evntlist.h"
+#include "core/settingskeys.h"
 #include "core/utils.h"
 #include "platform/files.h"
-#include "platform/program.h"
 #include "reminder/cmdline.h"
 #include "reminder/nearestday.h"
 #include "reminder/remain.h"
@@ -22,7 +22,8 @@ platform::TIniFile *SettingsFile = nullptr;
 
 namespace {
 
-const char *const Section = "Kisworth";
+namespace Keys = Settingskeys;
+constexpr Keys::TReader Reader = Keys::TReader::Kisworth;
 constexpr int32_t Always = 366;
 
 void WithApplication(int &Argc, char **Argv, const std::function<void()> &Body) {
@@ -52,21 +53,21 @@ void ShowReminder(int32_t CloseInterval) {
 } // namespace
 
 void OpenSettingsFile() {
-    const std::string Folder = platform::ExtractFilePath(platform::ProgramPath());
-    SettingsFile = new platform::TIniFile(platform::ResolveFileName(Folder + "TOLBRANE.INI"));
+    SettingsFile =
+        new platform::TIniFile(platform::ResolveFileName(Utils::ReminderSettingsFileName()));
 }
 
 TStartupPlan PlanStartup(const std::vector<std::string> &Args, TDateTime Now) {
     TStartupPlan Plan;
-    if (!SettingsFile->ReadBool(Section, "ShowOnStartup", false) &&
-        Utils::ReminderListFile(*SettingsFile).empty())
+    if (!Keys::Read(*SettingsFile, Keys::ShowOnStartup, Reader) &&
+        Utils::ReminderListFile(*SettingsFile, Reader).empty())
         return Plan;
     EventsList = new TEventsList;
-    EventsList->LoadFromFile(Utils::ReminderListFile(*SettingsFile));
-    if (IsForceSwitch(Args) || SettingsFile->ReadBool(Section, "ShowEveryTime", false))
+    EventsList->LoadFromFile(Utils::ReminderListFile(*SettingsFile, Reader));
+    if (IsForceSwitch(Args) || Keys::Read(*SettingsFile, Keys::ShowEveryTime, Reader))
         Plan.Threshold = Always;
     else
-        Plan.Threshold = SettingsFile->ReadInteger(Section, "DaysPrior", Always);
+        Plan.Threshold = Keys::Read(*SettingsFile, Keys::DaysPrior, Reader);
 
     const TDateTime Today = std::chrono::floor<std::chrono::days>(Now);
     bool Due = Plan.Threshold >= Always;
@@ -76,8 +77,8 @@ TStartupPlan PlanStartup(const std::vector<std::string> &Args, TDateTime Now) {
         Due = *Plan.DaysToGo <= Plan.Threshold;
     }
     Plan.Path = Due ? TStartupPath::ShowWindow : TStartupPath::NotDue;
-    if (Due && !SettingsFile->ReadBool(Section, "ManualClose", false))
-        Plan.CloseInterval = CloseIntervalOf(SettingsFile->ReadInteger(Section, "ShowForSecs", 5));
+    if (Due && !Keys::Read(*SettingsFile, Keys::ManualClose, Reader))
+        Plan.CloseInterval = CloseIntervalOf(Keys::Read(*SettingsFile, Keys::ShowForSecs, Reader));
     return Plan;
 }
 

@@ -27,13 +27,13 @@ double Shift(const std::vector<TElementLayout> &Layouts, const TElementLayout &L
 } // namespace
 
 TReportBand::TReportBand(TBandReport &Report, QString Name, TBandKind Kind, double Height)
-    : TReportComponent(std::move(Name)), Height(Height), Report_(Report), Kind_(Kind) {
-    Report.Bands_.push_back(this);
+    : TReportComponent(std::move(Name)), Height(Height), FReport(Report), FKind(Kind) {
+    Report.FBands.push_back(this);
 }
 
 TBandLayout TReportBand::Lay(double BandWidth) const {
     std::vector<TElementLayout> Layouts;
-    for (const TReportElement *Element : Elements_)
+    for (const TReportElement *Element : FElements)
         Layouts.push_back(Element->Lay(BandWidth));
     TBandLayout Result;
     Result.Height = Height;

@@ -23,9 +23,9 @@ public:
     // they were created.
     TReportBand(TBandReport &Report, QString Name, TBandKind Kind, double Height);
 
-    TBandReport &Report() const { return Report_; }
-    TBandKind Kind() const { return Kind_; }
-    const std::vector<TReportElement *> &Elements() const { return Elements_; }
+    TBandReport &Report() const { return FReport; }
+    TBandKind Kind() const { return FKind; }
+    const std::vector<TReportElement *> &Elements() const { return FElements; }
     // The design height grown by stretching labels, at least enough to hold them whole;
     // elements below a stretching label move down with it.
     TBandLayout Lay(double BandWidth) const;
@@ -34,9 +34,9 @@ public:
 
 private:
     friend class TReportElement;
-    TBandReport &Report_;
-    TBandKind Kind_;
-    std::vector<TReportElement *> Elements_;
+    TBandReport &FReport;
+    TBandKind FKind;
+    std::vector<TReportElement *> FElements;
 };
 
 // Printed after each detail band of its master report, once per record its need-data event

@@ -27,7 +27,7 @@ TBandReport::TBandReport(QString Name) : TReportComponent(std::move(Name)) {}
 
 std::vector<TReportBand *> TBandReport::BandsOf(TBandKind Kind) const {
     std::vector<TReportBand *> Result;
-    for (TReportBand *Band : Bands_)
+    for (TReportBand *Band : FBands)
         if (Band->Kind() == Kind)
             Result.push_back(Band);
     return Result;

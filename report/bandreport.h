@@ -30,7 +30,7 @@ class TBandReport : public TReportComponent {
 public:
     explicit TBandReport(QString Name);
 
-    const std::vector<TReportBand *> &Bands() const { return Bands_; }
+    const std::vector<TReportBand *> &Bands() const { return FBands; }
     std::vector<TReportBand *> BandsOf(TBandKind Kind) const;
 
     // Lays out the whole report: page header, then title, then for every record of OnNeedData
@@ -64,7 +64,7 @@ private:
     void StartPage();
     void EndPage();
 
-    std::vector<TReportBand *> Bands_;
+    std::vector<TReportBand *> FBands;
 };
 
 namespace testing {

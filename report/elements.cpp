@@ -41,8 +41,8 @@ double Place(TAlignment Alignment, double Start, double Outer, double Inner) {
 } // namespace
 
 TReportElement::TReportElement(TReportBand &Band, QString Name)
-    : TReportComponent(std::move(Name)), Band_(Band) {
-    Band.Elements_.push_back(this);
+    : TReportComponent(std::move(Name)), FBand(Band) {
+    Band.FElements.push_back(this);
 }
 
 TReportLabel::TReportLabel(TReportBand &Band, QString Name)

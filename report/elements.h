@@ -28,7 +28,7 @@ class TReportElement : public TReportComponent {
 public:
     TReportElement(TReportBand &Band, QString Name);
 
-    TReportBand &Band() const { return Band_; }
+    TReportBand &Band() const { return FBand; }
     virtual TElementLayout Lay(double BandWidth) const = 0;
 
     double Left = 0;
@@ -37,7 +37,7 @@ public:
     double Height = 0;
 
 private:
-    TReportBand &Band_;
+    TReportBand &FBand;
 };
 
 class TReportLabel : public TReportElement {

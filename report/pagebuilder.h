@@ -14,19 +14,19 @@ public:
     void StartPage();
     void Place(const TReportBand &Band);
     void FinishPage(bool Last);
-    TPreparedReport Take() { return std::move(Result_); }
+    TPreparedReport Take() { return std::move(FResult); }
 
 private:
     void Put(const TReportBand &Band, TBandLayout Layout, double Y);
     std::vector<TBandLayout> LayFooters() const;
 
-    TBandReport &Report_;
-    TPreparedReport Result_;
-    QSizeF Paper_;
-    double BandWidth_;
-    double Cursor_ = 0;
-    double BodyTop_ = 0;
-    double BodyBottom_ = 0;
+    TBandReport &FReport;
+    TPreparedReport FResult;
+    QSizeF FPaper;
+    double FBandWidth;
+    double FCursor = 0;
+    double FBodyTop = 0;
+    double FBodyBottom = 0;
 };
 
 } // namespace report

@@ -16,8 +16,7 @@ TApplication::TApplication(int &Argc, char **Argv) : QApplication(Argc, Argv) {
 }
 
 bool TApplication::notify(QObject *Receiver, QEvent *Event) {
-    return DeliverGuarded(
-        [&] { return HandleHelpKey(Receiver, Event) || QApplication::notify(Receiver, Event); });
+    return HandleHelpKey(Receiver, Event) || QApplication::notify(Receiver, Event);
 }
 
 void ShowException(const std::exception &Error) {

@@ -1,4 +1,4 @@
-// The application object: catches what escapes an event handler and shows it.
+// The application object, and the default error handling that each handler runs under.
 #pragma once
 
 #include <QApplication>
@@ -13,6 +13,8 @@ class TApplication : public QApplication {
 public:
     TApplication(int &Argc, char **Argv);
 
+    // F1 asks for help before the widget sees it. Nothing is caught here: each handler runs
+    // under the default error handling where Qt calls it (ui/guarded.h).
     bool notify(QObject *Receiver, QEvent *Event) override;
 };
 

@@ -46,8 +46,8 @@ bool WriteProtected(const QString &Name) {
     return !QFileInfo(Folder).isWritable();
 }
 
-// Refuses a choice in a missing folder or a write-protected one and stays open, as the save
-// dialog of the old system did.
+// Refuses a choice in a missing folder or a write-protected one and stays open, so that the
+// user picks another place at once instead of meeting the failure only when the file is written.
 class TSaveFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
@@ -80,7 +80,8 @@ private:
     }
 };
 
-// "*.*" lists every file, also one without a dot in its name, as on the old system.
+// "*.*" lists every file, also one without a dot in its name: users choose it to mean "all
+// files", and Qt's own matching would hide the names without a dot.
 void MatchAllForStarDotStar(QFileDialog &Dialog, const QString &QtFilter) {
     const QStringList Patterns =
         QtFilter.section(QLatin1Char('('), -1).chopped(1).split(QLatin1Char(' '));

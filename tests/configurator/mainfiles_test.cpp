@@ -320,6 +320,32 @@ TEST_F(MainFilesTest, AFailedSaveInTheCloseQuestionKeepsTheWindowOpen) {
     EXPECT_TRUE(Main->isVisible());
 }
 
+// The error box comes where the window is closed or the file dropped, and the list stays.
+TEST_F(MainFilesTest, AFailedSaveOnClosingOrOnADropIsShownAndKeepsTheChangedList) {
+    const std::string Blocked = (Dir.Path() / "blocked.EVT").string();
+    std::filesystem::create_directory(Blocked);
+    Main->mnuFNew->trigger();
+    Change();
+    const QString Refusal = QString::fromStdString("Unable to write to " + Blocked);
+    ui::testing::QueueAnswer(ui::mrYes);
+    ui::testing::QueueFileAnswer(QString::fromStdString(Blocked));
+    ui::testing::QueueAnswer(ui::mrOk);
+    EXPECT_FALSE(Main->close());
+    EXPECT_TRUE(Main->isVisible());
+    ExpectMessage(1, Refusal, "Error", ui::mbOK);
+
+    ui::testing::QueueAnswer(ui::mrYes);
+    ui::testing::QueueAnswer(ui::mrOk);
+    Drop({QString::fromStdString(Named)});
+    ExpectMessage(2, QString::fromStdString("Save changes to\n\n" + Blocked), "Confirm",
+                  YesNoCancel);
+    ExpectMessage(3, Refusal, "Error", ui::mbOK);
+    EXPECT_EQ(Messages().size(), 4u);
+    EXPECT_TRUE(EventsList->Modified);
+    EXPECT_EQ(Lines(), QStringList({"9 - Changed  "}));
+    EXPECT_TRUE(std::filesystem::is_empty(Blocked));
+}
+
 // The names the open file dialog lists in its folder.
 QStringList Listed(QFileDialog *Dialog) {
     auto *Model = Dialog->findChild<QFileSystemModel *>();

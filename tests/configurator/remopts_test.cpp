@@ -29,7 +29,6 @@
 #include "remoptsfixture.h"
 #include "replacements.h"
 #include "testutil.h"
-#include "ui/application.h"
 #include "ui/edit.h"
 #include "ui/msgdlg.h"
 #include "ui/spinedit.h"
@@ -545,14 +544,7 @@ TEST_F(ReminderOptionsTest, AProgramFolderWithAPercentSignRefusesTheLogOnEntry) 
         WriteSettings("ShowOnStartup=1\nUseFile=" + List.string() + "\n");
         CreateForms();
         ui::testing::QueueAnswer(ui::mrOk);
-        // OK's handler under the program's default error handling, which in the program sits
-        // above Qt's event delivery.
-        const int Result = RunDialog([&] {
-            ui::DeliverGuarded([&] {
-                Dialog->btnOKClick();
-                return true;
-            });
-        });
+        const int Result = RunDialog([&] { Click(Dialog->btnOK); });
         EXPECT_EQ(Result, ui::mrOk);
         ASSERT_EQ(ui::testing::Messages().size(), 1u);
         EXPECT_EQ(ui::testing::Messages()[0].Text,

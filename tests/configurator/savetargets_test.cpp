@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include "mainfixture.h"
-#include "ui/application.h"
 #include "writeprotect.h"
 
 namespace {
@@ -22,14 +21,11 @@ protected:
         EventsList->Modified = true;
         Main->BuildEventsListForMonth(6);
     }
-    // What the user is shown when a command fails, as the program's event delivery shows it.
-    QString FailureOf(const std::function<void()> &Command) {
+    // What the user is shown when the menu command fails.
+    QString FailureOf(QAction *Command) {
         ui::testing::QueueAnswer(ui::mrOk);
         const size_t Before = Messages().size();
-        ui::DeliverGuarded([&Command] {
-            Command();
-            return true;
-        });
+        Command->trigger();
         return Messages().size() > Before ? Messages().back().Text : QString();
     }
 };
@@ -108,7 +104,7 @@ TEST_F(SaveTargetsTest, SavingOverAFifoOrAFolderIsRefusedAndChangesNothing) {
         Main->mnuFOpen->trigger();
         EXPECT_EQ(EventsList->EventCount(), 0);
         Change();
-        EXPECT_EQ(FailureOf([this] { Main->mnuFSaveClick(); }),
+        EXPECT_EQ(FailureOf(Main->mnuFSave),
                   QString::fromStdString("Unable to write to " + Target.string()));
         EXPECT_TRUE(EventsList->Modified);
         EventsList->Modified = false;

@@ -8,6 +8,7 @@
 #include <set>
 #include <sys/stat.h>
 
+#include "peakmemory.h"
 #include "platform/inifile.h"
 #include "testutil.h"
 
@@ -248,6 +249,75 @@ TEST_F(EventsListFile, SavingAgainReplacesOldSectionsAndKeepsForeignOnes) {
     for (const std::string &S : Ini.ReadSections())
         AnniversarySections += std::regex_match(S, std::regex("[0-9A-F]{5}")) ? 1 : 0;
     EXPECT_EQ(AnniversarySections, 1) << "only the one fresh id of the last save";
+}
+
+// Lists from editors of every kind: each line end loads, a save keeps every anniversary, and the
+// lines of other sections keep their bytes.
+TEST_F(EventsListFile, EveryLineEndLoadsAndSavesEveryAnniversary) {
+    const std::vector<std::string> FileLines = {"; my notes",
+                                                "[Owner]",
+                                                "Name=Ann",
+                                                "[March]",
+                                                "NumberOfItems=2",
+                                                "1=AAAAA",
+                                                "2=BBBBB",
+                                                "[AAAAA]",
+                                                "DayNumber=20",
+                                                "EventText=Wedding",
+                                                "OrigYear=1990",
+                                                "[BBBBB]",
+                                                "DayNumber=3",
+                                                "EventText=Party",
+                                                "[Zeta]",
+                                                "; keep me",
+                                                "z=1",
+                                                "[December]",
+                                                "NumberOfItems=1",
+                                                "1=CCCCC",
+                                                "[CCCCC]",
+                                                "DayNumber=25",
+                                                "EventText=Christmas"};
+    const struct {
+        const char *Name;
+        std::vector<std::string> Ends; // taken in turn
+    } Cases[] = {{"CR", {"\r"}}, {"CRLF", {"\r\n"}}, {"mixed", {"\r", "\n", "\r\n", "\r"}}};
+    const std::vector<std::string> Expected = {"3:3:Party:-1", "3:20:Wedding:1990",
+                                               "12:25:Christmas:-1"};
+    for (const auto &Case : Cases) {
+        std::string Content;
+        std::vector<std::string> Ended;
+        for (size_t I = 0; I < FileLines.size(); ++I)
+            Ended.push_back(FileLines[I] + Case.Ends[I % Case.Ends.size()]);
+        for (const std::string &Line : Ended)
+            Content += Line;
+        EXPECT_EQ(Load(Content), Expected) << Case.Name;
+
+        TEventsList L;
+        L.LoadFromFile(Name);
+        L.Save();
+        TEventsList Back;
+        Back.LoadFromFile(Name);
+        EXPECT_EQ(Lines(Back), Expected) << Case.Name;
+        const std::string Saved = testutil::ReadFile(Name);
+        EXPECT_EQ(Saved.rfind(Ended[0], 0), 0u) << Case.Name;
+        EXPECT_NE(Saved.find(Ended[1] + Ended[2]), std::string::npos) << Case.Name;
+        EXPECT_NE(Saved.find(Ended[14] + Ended[15] + Ended[16]), std::string::npos) << Case.Name;
+        EXPECT_EQ(Saved.find("AAAAA"), std::string::npos) << "the old ids are gone";
+    }
+}
+
+// One long text read from a list costs its file while loading and one copy after.
+TEST_F(EventsListFile, ALongTextCostsItsFileAndOneCopy) {
+    constexpr size_t Length = 16 << 20;
+    testutil::WriteLongFile(Name, "[May]\nNumberOfItems=1\n1=A\n[A]\nDayNumber=2\nEventText=", "x",
+                            Length, "\r\nOrigYear=1990\r\n");
+    TEventsList L;
+    const size_t Growth = testutil::PeakGrowth([&] { L.LoadFromFile(Name); });
+    ASSERT_EQ(L.EventCount(), 1);
+    const auto *Item = static_cast<const TEventItem *>(L.Months[5]->Head);
+    EXPECT_EQ(Item->EventText.size(), Length);
+    EXPECT_EQ(Item->OrigYear, 1990);
+    EXPECT_LT(Growth, Length * 5 / 2);
 }
 
 TEST_F(EventsListFile, NewIdsAreUniqueAndAvoidEverySectionOfTheFile) {

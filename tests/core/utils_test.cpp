@@ -24,6 +24,26 @@ TEST(Utils, SettingsFileNameReplacesTheProgramsExtension) {
     platform::SetProgramPathForTest("");
 }
 
+// The configuration program names its files after itself; the reminder looks for the settings
+// under the configuration program's name, whatever either program is called.
+TEST(Utils, EachProgramNamesTheSettingsFileItsOwnWay) {
+    struct Case {
+        const char *Program, *Settings, *Help, *ReminderSettings;
+    };
+    for (Case C : {Case{"/opt/tb/Tolbrane", "/opt/tb/Tolbrane.INI", "/opt/tb/Tolbrane.HLP",
+                        "/opt/tb/TOLBRANE.INI"},
+                   {"/opt/tb/Kisworth", "/opt/tb/Kisworth.INI", "/opt/tb/Kisworth.HLP",
+                    "/opt/tb/TOLBRANE.INI"},
+                   {"/opt/t.b/Renamed.bin", "/opt/t.b/Renamed.INI", "/opt/t.b/Renamed.HLP",
+                    "/opt/t.b/TOLBRANE.INI"}}) {
+        platform::SetProgramPathForTest(C.Program);
+        EXPECT_EQ(Utils::SettingsFileName(), C.Settings);
+        EXPECT_EQ(Utils::ProgramFileWithExt(".HLP"), C.Help);
+        EXPECT_EQ(Utils::ReminderSettingsFileName(), C.ReminderSettings);
+    }
+    platform::SetProgramPathForTest("");
+}
+
 TEST(Utils, ReadOnlyMeansAFileWithoutWriteAccess) {
     testutil::TempDir Dir;
     testutil::WriteFile(Dir.File("list.evt"), "");

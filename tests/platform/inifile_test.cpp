@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 
+#include "peakmemory.h"
 #include "testutil.h"
 
 namespace fs = std::filesystem;
@@ -228,8 +232,53 @@ TEST_F(IniFileTest, CarriageReturnAtEndOfFileStaysALineEnd) {
     TIniFile Ini(Path);
     EXPECT_EQ(Ini.ReadString("A", "k", Default), "3");
     Ini.WriteString("B", "k", "4");
-    EXPECT_EQ(ReadFile(Path), "[A]\nk=3\r\n[B]\nk=4\n");
+    EXPECT_EQ(ReadFile(Path), "[A]\nk=3\r[B]\nk=4\n");
     EXPECT_EQ(Ini.ReadString("A", "k", Default), "3");
+    EXPECT_EQ(Ini.ReadSections(), (std::vector<std::string>{"A", "B"}));
+}
+
+// Files from editors of every kind: LF, CRLF, a lone CR, or a mix. Each ends a line, and the
+// lines that no write touches keep their bytes, line ends included.
+TEST_F(IniFileTest, LinesEndAtLfCrlfOrALoneCr) {
+    const std::vector<std::string> Lines = {"; notes", "[A]", "k=1", "m = 2",
+                                            "",        "[B]", "k=3", "; end of B"};
+    const struct {
+        const char *Name;
+        std::vector<std::string> Ends; // one per line
+    } Cases[] = {
+        {"LF", std::vector<std::string>(Lines.size(), "\n")},
+        {"CRLF", std::vector<std::string>(Lines.size(), "\r\n")},
+        {"CR", std::vector<std::string>(Lines.size(), "\r")},
+        {"mixed", {"\r", "\r\n", "\r", "\n", "\r", "\n", "\r\n", "\r"}},
+    };
+    for (const auto &Case : Cases) {
+        std::string Content, Expected;
+        for (size_t I = 0; I < Lines.size(); ++I) {
+            Content += Lines[I] + Case.Ends[I];
+            Expected += Lines[I] == "k=1" ? "k=changed\n" : Lines[I] + Case.Ends[I];
+            if (Lines[I] == "k=3")
+                Expected += "new=4\n";
+        }
+        Expected += "[C]\nc=5\n";
+        WriteFile(Path, Content);
+        TIniFile Ini(Path);
+        EXPECT_EQ(Ini.ReadString("A", "k", Default), "1") << Case.Name;
+        EXPECT_EQ(Ini.ReadString("a", "M", Default), "2") << Case.Name;
+        EXPECT_EQ(Ini.ReadString("B", "k", Default), "3") << Case.Name;
+        EXPECT_EQ(Ini.ReadString("B", "; end of B", Default), Default) << Case.Name;
+        EXPECT_EQ(Ini.ReadSections(), (std::vector<std::string>{"A", "B"})) << Case.Name;
+        EXPECT_EQ(Ini.ReadSectionKeys("A"), (std::vector<std::string>{"k", "m"})) << Case.Name;
+        Ini.Batch([&] {
+            Ini.WriteString("A", "k", "changed");
+            Ini.WriteString("B", "new", "4");
+            Ini.WriteString("C", "c", "5");
+        });
+        EXPECT_EQ(ReadFile(Path), Expected) << Case.Name;
+        EXPECT_EQ(TIniFile(Path).ReadString("B", "k", Default), "3") << Case.Name;
+        Ini.EraseSection("A");
+        Expected.erase(Expected.find("[A]"), Expected.find("[B]") - Expected.find("[A]"));
+        EXPECT_EQ(ReadFile(Path), Expected) << Case.Name;
+    }
 }
 
 // Found by the fuzzer: a last line ending in a NUL byte lost its line end to what followed.
@@ -271,6 +320,74 @@ TEST_F(IniFileTest, LongSectionsKeepFirstWinsAndTakeNewKeys) {
     Expected.replace(Expected.find("Key5=5"), 6, "Key5=five");
     Expected.insert(Expected.find("; end"), "Key41=41\n");
     EXPECT_EQ(ReadFile(Path), Expected);
+}
+
+// Long sections read key by key find what reading them whole finds: the first line of each
+// name, whatever lies between the keys and however the lines end.
+TEST_F(IniFileTest, LongSectionsReadKeyByKeyAsWhole) {
+    const char *const Ends[] = {"\n", "\r", "\r\n"};
+    std::string Content = "[Before]\nKey1=other section\n[Long]\n";
+    for (int I = 1; I <= 300; ++I) {
+        const std::string End = Ends[I % 3];
+        Content += "Key" + std::to_string(I) + " = " + std::to_string(I) + End;
+        if (I % 7 == 0)
+            Content += ";Key" + std::to_string(I + 1) + "=comment" + End + End;
+        if (I % 11 == 0)
+            Content += "KEY" + std::to_string(I / 2) + "=later duplicate" + End;
+    }
+    Content += std::string(5000, '\n') + "Tail=\"after blanks\"\r[After]\rKey2=other\r";
+    WriteFile(Path, Content);
+    TIniFile Ini(Path);
+    // The first value of each name, with names in lower case.
+    std::map<std::string, std::string> Whole;
+    size_t Lines = 0;
+    Ini.ReadSection("long", [&](std::string_view Ident, std::string_view Value) {
+        std::string Name(Ident);
+        std::transform(Name.begin(), Name.end(), Name.begin(), ::tolower);
+        Whole.emplace(Name, Value);
+        ++Lines;
+    });
+    EXPECT_EQ(Lines, 300u + 27u + 1u);
+    ASSERT_EQ(Whole.size(), 301u);
+    for (int Round = 0; Round < 2; ++Round) {
+        for (int I = 1; I <= 300; ++I) {
+            const std::string Key = "key" + std::to_string(I);
+            EXPECT_EQ(Ini.ReadString("LONG", Key, Default), std::to_string(I));
+            EXPECT_EQ(Ini.ReadString("LONG", Key, Default), Whole[Key]);
+        }
+        EXPECT_EQ(Ini.ReadString("Long", "tail", Default), "after blanks");
+        EXPECT_EQ(Ini.ReadString("Long", "Key301", Default), Default);
+        EXPECT_EQ(Ini.ReadString("Long", ";Key8", Default), Default);
+        EXPECT_EQ(Ini.ReadString("After", "Key2", Default), "other");
+    }
+    Ini.WriteString("Long", "Key150", "changed");
+    EXPECT_EQ(Ini.ReadString("Long", "Key150", Default), "changed");
+    EXPECT_EQ(Ini.ReadString("Long", "Key151", Default), "151");
+    Content.replace(Content.find("Key150 = 150"), 13, "Key150=changed\n");
+    EXPECT_EQ(ReadFile(Path), Content);
+}
+
+// A settings section followed by a run of blank lines as long as a file can have: reading it
+// key by key costs about the file, not a share of memory for every line.
+TEST_F(IniFileTest, BlankLinesCostNothingToReadOrWrite) {
+    constexpr size_t Blanks = 32 << 20;
+    testutil::WriteLongFile(Path, "[Kisworth]\nShowOnStartup=1\nDaysPrior=9\n", "\n", Blanks,
+                            "ShowForSecs=3\r\n[Other]\nk=1\n");
+    const auto Size = fs::file_size(Path);
+    const size_t Growth = testutil::PeakGrowth([&] {
+        TIniFile Ini(Path);
+        for (int Round = 0; Round < 3; ++Round) {
+            EXPECT_TRUE(Ini.ReadBool("Kisworth", "ShowOnStartup", false));
+            EXPECT_EQ(Ini.ReadInteger("Kisworth", "DaysPrior", 0), 9);
+            EXPECT_EQ(Ini.ReadInteger("Kisworth", "ShowForSecs", 0), 3);
+            EXPECT_EQ(Ini.ReadString("Kisworth", "Missing", Default), Default);
+        }
+        Ini.WriteInteger("Kisworth", "DaysPrior", 10);
+        EXPECT_EQ(Ini.ReadInteger("Kisworth", "ShowForSecs", 0), 3);
+    });
+    EXPECT_LT(Growth, 2 * Blanks);
+    EXPECT_EQ(fs::file_size(Path), Size + 1) << "every blank line stays";
+    EXPECT_EQ(TIniFile(Path).ReadInteger("Kisworth", "DaysPrior", 0), 10);
 }
 
 // Large enough that the file's bytes and sections are held in bulk memory.
@@ -376,27 +493,32 @@ TEST_F(IniFileTest, SectionReadWholeGivesItsKeysAsReadOneByOne) {
     WriteFile(Path, "[Other]\nk=no\n[Item]\n; note=1\nDay = 12\nText=\" padded \"\nday=99\n"
                     "Bad=12x\nNoEquals\n[item]\nDay=7\n");
     TIniFile Ini(Path);
-    platform::TIniSection Item;
-    Ini.ReadSection("ITEM", Item);
-    std::vector<std::pair<std::string, std::string>> Seen;
-    for (const auto &Entry : Item.Entries())
-        Seen.emplace_back(Entry.Ident, Entry.Value);
-    EXPECT_EQ(Seen, (std::vector<std::pair<std::string, std::string>>{
-                        {"Day", "12"}, {"Text", " padded "}, {"day", "99"}, {"Bad", "12x"}}));
-    for (const char *Key : {"Day", "Text", "Bad", "Missing"}) {
-        EXPECT_EQ(Item.ReadString(Key, Default), Ini.ReadString("Item", Key, Default)) << Key;
-        EXPECT_EQ(Item.ReadInteger(Key, -1), Ini.ReadInteger("Item", Key, -1)) << Key;
-    }
-    // Read again into the same object: nothing of the section before shows through.
-    Ini.ReadSection("Other", Item);
-    EXPECT_EQ(Item.Entries().size(), 1u);
-    EXPECT_EQ(Item.ReadString("Day", Default), Default);
-    Ini.ReadSection("Missing", Item);
-    EXPECT_TRUE(Item.Entries().empty());
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    const auto Whole = [&Ini](std::string_view Section) {
+        Entries Seen;
+        Ini.ReadSection(Section, [&Seen](std::string_view Ident, std::string_view Value) {
+            Seen.emplace_back(Ident, Value);
+        });
+        return Seen;
+    };
+    const Entries Item = Whole("ITEM");
+    EXPECT_EQ(Item, (Entries{{"Day", "12"}, {"Text", " padded "}, {"day", "99"}, {"Bad", "12x"}}));
+    for (const char *Key : {"Day", "Text", "Bad"})
+        EXPECT_EQ(
+            std::find_if(Item.begin(), Item.end(), [Key](const auto &E) { return E.first == Key; })
+                ->second,
+            Ini.ReadString("Item", Key, Default))
+            << Key;
+    EXPECT_EQ(Whole("Other"), (Entries{{"k", "no"}}));
+    EXPECT_TRUE(Whole("Missing").empty());
     Ini.Batch([&] {
         Ini.WriteString("Item", "Day", "13");
-        Ini.ReadSection("item", Item);
-        EXPECT_EQ(Item.ReadInteger("day", -1), 13);
+        Ini.WriteString("Item", "Year", "2001");
+        EXPECT_EQ(Whole("item"), (Entries{{"Day", "13"},
+                                          {"Text", " padded "},
+                                          {"day", "99"},
+                                          {"Bad", "12x"},
+                                          {"Year", "2001"}}));
     });
 }
 

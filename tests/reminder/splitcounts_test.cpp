@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "reminder/remain.h"
+#include "reminder/forthcoming.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST_P(SplitCounts, SharesTheAvailableAnniversaries) {
     const TSplitCase &C = GetParam();
     int32_t Prior = C.Prior;
     int32_t Next = C.Next;
-    kisworth::TfrmMain::SplitCounts(Prior, Next, C.Avail);
+    kisworth::SplitCounts(Prior, Next, C.Avail);
     EXPECT_EQ(Prior, C.NewPrior);
     EXPECT_EQ(Next, C.NewNext);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "peakmemory.h"
 #include "platform/program.h"
 #include "reminder/cmdline.h"
 #include "reminder/remain.h"
@@ -364,6 +365,48 @@ TEST_F(StartupTest, SettingsFileIsFoundWhateverItsLetterCase) {
     WriteSettings("UseFile=%LIST%\nDaysPrior=9\n", "tolBRANE.ini");
     kisworth::OpenSettingsFile();
     EXPECT_EQ(kisworth::PlanStartup({}, At(2024, 3, 3)).Threshold, 9);
+}
+
+// Settings and list files from editors of every kind read as configured.
+TEST_F(StartupTest, SettingsAndListReadWhateverTheirLineEnds) {
+    for (const std::string End : {"\r", "\r\n"}) {
+        remindertest::WriteListFile(ListPath(), TenthOfMarch);
+        std::string List = testutil::ReadFile(ListPath());
+        for (size_t Pos = 0; (Pos = List.find('\n', Pos)) != std::string::npos; Pos += End.size())
+            List.replace(Pos, 1, End);
+        testutil::WriteFile(ListPath(), List);
+        testutil::WriteFile(Dir.File("TOLBRANE.INI"), "[Kisworth]" + End + "UseFile=" + ListPath() +
+                                                          End + "DaysPrior=9" + End +
+                                                          "ShowForSecs=3" + End);
+        kisworth::OpenSettingsFile();
+        const kisworth::TStartupPlan Plan = kisworth::PlanStartup({}, At(2024, 3, 3));
+        EXPECT_EQ(Plan.Path, TStartupPath::ShowWindow);
+        EXPECT_EQ(Plan.Threshold, 9);
+        EXPECT_EQ(Plan.DaysToGo.value_or(NoDays), 7);
+        EXPECT_EQ(Plan.CloseInterval, 3000);
+        ASSERT_NE(EventsList, nullptr);
+        EXPECT_EQ(EventsList->EventCount(), 1);
+        kisworth::ReleaseStartup();
+    }
+}
+
+// A settings section followed by a long run of blank lines costs the start-up about the file,
+// not a share of memory for every line.
+TEST_F(StartupTest, BlankLinesInTheSettingsCostAboutTheFile) {
+    constexpr size_t Blanks = 32 << 20;
+    remindertest::WriteListFile(ListPath(), TenthOfMarch);
+    testutil::WriteLongFile(Dir.File("TOLBRANE.INI"),
+                            "[Kisworth]\nUseFile=" + ListPath() + "\nDaysPrior=9\n", "\n", Blanks,
+                            "ShowForSecs=3\n[Other]\nk=1\n");
+    kisworth::TStartupPlan Plan;
+    const size_t Growth = testutil::PeakGrowth([&] {
+        kisworth::OpenSettingsFile();
+        Plan = kisworth::PlanStartup({}, At(2024, 3, 3));
+    });
+    EXPECT_EQ(Plan.Path, TStartupPath::ShowWindow);
+    EXPECT_EQ(Plan.Threshold, 9);
+    EXPECT_EQ(Plan.CloseInterval, 3000);
+    EXPECT_LT(Growth, 2 * Blanks);
 }
 
 TEST_F(StartupTest, ReleaseFreesListThenSettings) {
