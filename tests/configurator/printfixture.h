@@ -32,14 +32,14 @@ protected:
         SavedYear = Dateutil::ThisYear;
         Dateutil::ThisYear = StartYear;
         SetNow(2024, 3, 7, 13, 2, 3);
-        report::testing::SetPreviewHook(
+        report::SetPreviewHookForTest(
             [this](const report::TPreparedReport &Pages) { Previews.push_back(Pages); });
         report::Printer().setOutputFileName(PdfFile);
     }
 
     void TearDown() override {
-        report::testing::SetPreviewHook({});
-        report::testing::SetFontDialogHook({});
+        report::SetPreviewHookForTest({});
+        report::SetFontDialogHookForTest({});
         report::Printer().setOutputFileName(QString());
         Dateutil::SetNowForTest(std::nullopt);
         Dateutil::ThisYear = SavedYear;

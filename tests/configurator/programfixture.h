@@ -48,7 +48,7 @@ protected:
     // The forms go before the sandbox: their end writes the settings.
     void TearDown() override {
         Forms.reset();
-        tolbrane::testing::SetFormCreatedHook({});
+        tolbrane::SetFormCreatedHookForTest({});
         platform::SetTickOffsetForTest(0);
         Sandbox.reset();
     }

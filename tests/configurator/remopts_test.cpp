@@ -669,10 +669,10 @@ TEST_F(ForthcomingTest, ASecondLaunchDuringTheWaitNestsInsideIt) {
 TEST_F(ForthcomingTest, ClosingTheProgramEndsTheWaitAndLeavesTheReminderRunning) {
     InstallReminder(Program);
     CreateForms();
-    QTimer::singleShot(50, [] { ui::testing::SetTerminated(true); });
+    QTimer::singleShot(50, [] { ui::SetTerminatedForTest(true); });
     const auto Begin = std::chrono::steady_clock::now();
     Main->mnuVForthcomingEvents->trigger();
-    ui::testing::SetTerminated(false);
+    ui::SetTerminatedForTest(false);
     EXPECT_LT(std::chrono::steady_clock::now() - Begin, 250ms);
     // The wait may end before the reminder's first line, which a loaded machine can delay.
     for (int I = 0; I < 300 && testutil::ReadFile(Log) != "start -F\nend\n"; ++I)

@@ -48,12 +48,12 @@ public:
     bool MainShown = false;
 
     TRunRecorder() {
-        tolbrane::testing::SetFormCreatedHook([this](QWidget *Form) { FormCreated(Form); });
+        tolbrane::SetFormCreatedHookForTest([this](QWidget *Form) { FormCreated(Form); });
         qApp->installEventFilter(this);
     }
     ~TRunRecorder() override {
         qApp->removeEventFilter(this);
-        tolbrane::testing::SetFormCreatedHook({});
+        tolbrane::SetFormCreatedHookForTest({});
     }
 
 protected:
