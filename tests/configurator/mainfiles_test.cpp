@@ -58,6 +58,7 @@ protected:
 
 TEST_F(MainFilesTest, WithoutChangesNothingIsAsked) {
     ui::testing::QueueFileAnswer(std::nullopt);
+    ui::testing::QueueAnswer(ui::mrOk);
     Main->mnuFOpen->trigger();
     Drop({QString::fromStdString(Dir.File("other.txt"))});
     Main->mnuFNew->trigger();
@@ -65,6 +66,7 @@ TEST_F(MainFilesTest, WithoutChangesNothingIsAsked) {
     EXPECT_TRUE(Main->close());
     ASSERT_EQ(Messages().size(), 1u); // the drop's rejection only
     EXPECT_TRUE(Messages()[0].Text.endsWith("Tolbrane anniversaries list file."));
+    EXPECT_EQ(Messages()[0].Buttons, ui::mbOK);
 }
 
 TEST_F(MainFilesTest, YesOnAnUntitledListThenCancelledSaveAsKeepsEverything) {

@@ -583,6 +583,13 @@ TEST_F(ReminderOptionsTest, RefusedSettingsKeepTheDialogOpenAndTheLogOnEntryAlon
     EXPECT_TRUE(OpenAfterOk);
     EXPECT_EQ(Result, ui::mrCancel);
     EXPECT_EQ(testutil::ReadFile(Entry), "before");
+    // Nor can the main window write its settings at its end, which it reports.
+    ui::testing::QueueAnswer(ui::mrOk);
+    TearDown();
+    ASSERT_EQ(ui::testing::Messages().size(), 1u);
+    EXPECT_EQ(ui::testing::Messages()[0].Text,
+              QString::fromStdString("Unable to write to " + Settings().string()));
+    EXPECT_EQ(ui::testing::Messages()[0].Title, "Error");
 }
 
 TEST_F(ReminderOptionsTest, ForthcomingItemFollowsTheSettingsOnDiskWhenTheDialogCloses) {

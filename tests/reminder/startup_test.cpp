@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-#include "platform/program.h"
-#include "reminder/cmdline.h"
 #include "reminder/remain.h"
 #include "remindertest.h"
+#include "sandbox.h"
 #include "ui/msgdlg.h"
 
 namespace {
@@ -25,21 +24,6 @@ const char *const NotConfiguredText =
 
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ::setenv("XDG_CONFIG_HOME", Dir.Path().c_str(), 1);
-        platform::SetProgramPathForTest(Dir.File("Kisworth"));
-        ui::testing::EnableHooks(true);
-        ui::testing::Reset();
-    }
-    void TearDown() override {
-        kisworth::ReleaseStartup();
-        kisworth::SetCommandLine({});
-        Dateutil::SetNowForTest(std::nullopt);
-        platform::SetProgramPathForTest("");
-        ui::testing::Reset();
-        ui::testing::EnableHooks(false);
-    }
-
     // The settings section, with "%LIST%" standing for the list file's path.
     void WriteSettings(std::string Lines, const std::string &Name = "Tolbrane.INI") {
         for (size_t At; (At = Lines.find("%LIST%")) != std::string::npos;)
@@ -49,6 +33,8 @@ protected:
     std::string ListPath() const { return Dir.File("Family.EVT"); }
 
     testutil::TempDir Dir;
+    testutil::TSandbox Sandbox{Dir, "Kisworth"};
+    remindertest::TStartupState Startup;
 };
 
 struct TDecisionCase {
@@ -404,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(Switches, StartupRun,
 TEST_F(StartupTest, DueRunShowsTheWindowWhichClosesItself) {
     remindertest::WriteListFile(ListPath(), TenthOfMarch);
     WriteSettings("UseFile=%LIST%\nShowForSecs=1\n");
-    remindertest::TFixedToday Fixed(At(2024, 3, 3));
+    Dateutil::SetNowForTest(At(2024, 3, 3));
     QString Title;
     bool Counting = false;
     int32_t Interval = 0;

@@ -17,7 +17,6 @@
 #include "configurator/remoptsfixture.h"
 #include "core/dateutil.h"
 #include "core/evntlist.h"
-#include "reminder/cmdline.h"
 #include "reminder/remain.h"
 #include "reminder/remindertest.h"
 #include "reminder/startup.h"
@@ -36,11 +35,10 @@ class OptionsReminderTest : public ReminderOptionsFixture {
 protected:
     std::string List = (Temp.Path() / "list.EVT").string();
 
+    // Restart ends the reminder's run too, its window first.
     void TearDown() override {
         Reminder.reset();
-        kisworth::ReleaseStartup();
-        kisworth::SetCommandLine({});
-        Dateutil::SetNowForTest(std::nullopt);
+        Startup.Release();
         ReminderOptionsFixture::TearDown();
     }
 
@@ -87,6 +85,7 @@ protected:
         return Lines;
     }
 
+    remindertest::TStartupState Startup;
     std::optional<kisworth::TfrmMain> Reminder;
 };
 
