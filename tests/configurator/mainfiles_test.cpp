@@ -358,7 +358,6 @@ TEST_F(MainFilesTest, TheRealSaveDialogListsAllFilesAndRefusesAMissingFolder) {
     QTimer::singleShot(0, [&] {
         auto *Dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(Dialog, nullptr);
-        QTimer::singleShot(5000, Dialog, &QDialog::reject);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !Listed(Dialog).isEmpty(); }));
         DataFiles = Listed(Dialog).join(',');
         auto *Types = Dialog->findChild<QComboBox *>("fileTypeCombo");
@@ -369,6 +368,10 @@ TEST_F(MainFilesTest, TheRealSaveDialogListsAllFilesAndRefusesAMissingFolder) {
         Refusal = TypeAndAccept(Dialog, QStringLiteral("missing/list.EVT"));
         StayedOpen = Dialog->isVisible();
         TypeAndAccept(Dialog, QStringLiteral("fresh"));
+        if (Dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog refused a fresh name";
+            Dialog->reject();
+        }
     });
     Main->mnuFSaveAs->trigger();
     ui::testing::EnableHooks(true);

@@ -75,10 +75,10 @@ protected:
     }
 
     // Shows the dialog modally, runs Inside while it is up (which should end it), and
-    // returns its result; a dialog still open after five seconds is cancelled.
+    // returns its result; a dialog that Inside left open is cancelled.
     int RunDialog(const std::function<void()> &Inside) {
-        QTimer::singleShot(0, Dialog, Inside);
-        QTimer::singleShot(5000, Dialog, [this] {
+        QTimer::singleShot(0, Dialog, [this, Inside] {
+            Inside();
             if (Dialog->isVisible()) {
                 ADD_FAILURE() << "the dialog stayed open";
                 Dialog->reject();

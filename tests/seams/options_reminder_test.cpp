@@ -51,9 +51,12 @@ protected:
             Dialog->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(Dialog));
             Inside();
+            if (Dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                Dialog->reject();
+            }
         });
         Main->mnuOReminder->trigger();
-        EXPECT_FALSE(Dialog->isVisible()) << "the dialog stayed open";
         return Main->mnuVForthcomingEvents->isEnabled();
     }
 

@@ -106,9 +106,10 @@ void AcceptWith(const QString &Typed, QString *ShownFilter = nullptr) {
         if (ShownFilter)
             *ShownFilter = Dialog->nameFilters().join(";;");
         Dialog->findChild<QLineEdit *>("fileNameEdit")->setText(Typed);
-        // A dialog that refuses the name would stay open: it is closed after a while.
-        QTimer::singleShot(3000, Dialog, &QDialog::reject);
         QMetaObject::invokeMethod(Dialog, "accept");
+        // A dialog that refused the name stays open: it is cancelled.
+        if (Dialog->isVisible())
+            Dialog->reject();
     });
 }
 
