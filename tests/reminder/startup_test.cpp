@@ -385,7 +385,10 @@ TEST_P(StartupRun, NotConfiguredBeepsAndShowsTheMessageOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Switches, StartupRun,
                          ::testing::Values(std::vector<const char *>{},
-                                           std::vector<const char *>{"-F"}));
+                                           std::vector<const char *>{"-F"}),
+                         [](const auto &Info) {
+                             return Info.param.empty() ? "NoSwitch" : "ForceSwitch";
+                         });
 
 TEST_F(StartupTest, DueRunShowsTheWindowWhichClosesItself) {
     remindertest::WriteListFile(ListPath(), TenthOfMarch);
