@@ -122,10 +122,8 @@ int RunProgram(const QStringList &Arguments) {
     return Result;
 }
 
-namespace testing {
-void SetFormCreatedHook(std::function<void(QWidget *Form)> Hook) {
+void SetFormCreatedHookForTest(std::function<void(QWidget *Form)> Hook) {
     FormCreatedHook() = std::move(Hook);
 }
-} // namespace testing
 
 } // namespace tolbrane

@@ -46,9 +46,7 @@ void ShowSplash();
 // forms, splash and the message loop; returns the loop's result once the main window closed.
 int RunProgram(const QStringList &Arguments);
 
-namespace testing {
-// Called with each form right after its creation.
-void SetFormCreatedHook(std::function<void(QWidget *Form)> Hook);
-} // namespace testing
+// A test's Hook is called with each form right after its creation.
+void SetFormCreatedHookForTest(std::function<void(QWidget *Form)> Hook);
 
 } // namespace tolbrane

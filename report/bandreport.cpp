@@ -112,10 +112,8 @@ void TBandReport::Print() {
     Progress.setValue(Count);
 }
 
-namespace testing {
-void SetPreviewHook(std::function<void(const TPreparedReport &)> Hook) {
+void SetPreviewHookForTest(std::function<void(const TPreparedReport &)> Hook) {
     PreviewHook() = std::move(Hook);
 }
-} // namespace testing
 
 } // namespace report

@@ -67,10 +67,6 @@ private:
     std::vector<TReportBand *> FBands;
 };
 
-namespace testing {
-
 // While set, Preview hands the prepared report to Hook instead of opening its window.
-void SetPreviewHook(std::function<void(const TPreparedReport &)> Hook);
-
-} // namespace testing
+void SetPreviewHookForTest(std::function<void(const TPreparedReport &)> Hook);
 } // namespace report

@@ -35,10 +35,8 @@ bool TFontDialog::Execute(QWidget *Parent) {
     return true;
 }
 
-namespace testing {
-void SetFontDialogHook(std::function<std::optional<QFont>(const TFontDialog &)> NewHook) {
+void SetFontDialogHookForTest(std::function<std::optional<QFont>(const TFontDialog &)> NewHook) {
     Hook() = std::move(NewHook);
 }
-} // namespace testing
 
 } // namespace report

@@ -24,11 +24,7 @@ public:
     double MaxFontSize = 0;
 };
 
-namespace testing {
-
 // While set, Execute asks Hook instead of showing the dialog: a font stands for the user's
 // choice, nullopt for Cancel.
-void SetFontDialogHook(std::function<std::optional<QFont>(const TFontDialog &)> Hook);
-
-} // namespace testing
+void SetFontDialogHookForTest(std::function<std::optional<QFont>(const TFontDialog &)> Hook);
 } // namespace report

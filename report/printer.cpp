@@ -40,10 +40,8 @@ bool PrinterSetup(QWidget *Parent) {
     return Dialog.exec() == QDialog::Accepted;
 }
 
-namespace testing {
-void SetPrinterSetupHook(std::function<bool(QPrinter &)> Hook) {
+void SetPrinterSetupHookForTest(std::function<bool(QPrinter &)> Hook) {
     SetupHook() = std::move(Hook);
 }
-} // namespace testing
 
 } // namespace report

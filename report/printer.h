@@ -17,10 +17,6 @@ bool CanStart(const QPrinter &Device);
 // True when confirmed.
 bool PrinterSetup(QWidget *Parent);
 
-namespace testing {
-
 // While set, PrinterSetup calls Hook with the printer instead of showing the dialog.
-void SetPrinterSetupHook(std::function<bool(QPrinter &)> Hook);
-
-} // namespace testing
+void SetPrinterSetupHookForTest(std::function<bool(QPrinter &)> Hook);
 } // namespace report

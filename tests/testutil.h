@@ -45,15 +45,18 @@ inline void WriteFile(const std::filesystem::path &Path, const std::string &Cont
     std::ofstream(Path, std::ios::binary) << Content;
 }
 
-// Sets an environment variable for the life of the object.
+// Sets an environment variable, or unsets it for a null Value, for the life of the object.
 class ScopedEnv {
 public:
-    ScopedEnv(const char *Name, const std::string &Value) : FName(Name) {
+    ScopedEnv(const char *Name, const char *Value) : FName(Name) {
         if (const char *Old = std::getenv(Name))
             FOld = Old;
-        ::setenv(Name, Value.c_str(), 1);
+        Value ? ::setenv(Name, Value, 1) : ::unsetenv(Name);
     }
+    ScopedEnv(const char *Name, const std::string &Value) : ScopedEnv(Name, Value.c_str()) {}
     ~ScopedEnv() { FOld ? ::setenv(FName, FOld->c_str(), 1) : ::unsetenv(FName); }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
 
 private:
     const char *FName;

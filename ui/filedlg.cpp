@@ -16,7 +16,6 @@ namespace {
 
 struct TFileHooks {
     std::deque<std::optional<QString>> Answers;
-    int Unanswered = 0;
     std::vector<testing::TFileDialogRecord> Records;
 };
 
@@ -103,7 +102,8 @@ bool TFileDialog::Execute(QWidget *Parent) {
         TFileHooks &H = Hooks();
         H.Records.push_back(RecordOf(*this));
         if (H.Answers.empty()) {
-            ++H.Unanswered;
+            testing::NoteUnanswered(QStringLiteral("the %1 dialog \"%2\"")
+                                        .arg(DialogKind == Kind::Save ? "save" : "open", Title));
             return false;
         }
         const std::optional<QString> Answer = H.Answers.front();
@@ -140,16 +140,12 @@ namespace testing {
 void QueueFileAnswer(std::optional<QString> FileName) {
     Hooks().Answers.push_back(std::move(FileName));
 }
-int UnansweredFileDialogs() {
-    return Hooks().Unanswered;
-}
 std::vector<TFileDialogRecord> &FileDialogs() {
     return Hooks().Records;
 }
 
 void ResetFileDialogs() {
     Hooks().Answers.clear();
-    Hooks().Unanswered = 0;
     Hooks().Records.clear();
 }
 

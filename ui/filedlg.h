@@ -52,9 +52,8 @@ struct TFileDialogRecord {
 
 // While the message hooks are enabled, a file dialog is not shown: it takes the next queued
 // answer, a file name returned as chosen or nullopt for Cancel (an empty queue cancels too
-// and counts as unanswered), and is recorded.
+// and is noted as unanswered), and is recorded.
 void QueueFileAnswer(std::optional<QString> FileName);
-int UnansweredFileDialogs();
 std::vector<TFileDialogRecord> &FileDialogs();
 void ResetFileDialogs();
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <deque>
+#include <utility>
 
 namespace ui {
 
@@ -14,7 +15,7 @@ namespace {
 struct THooks {
     bool Enabled = false;
     std::deque<int> Answers;
-    int Unanswered = 0;
+    std::vector<QString> Unanswered;
     std::vector<testing::TMessageRecord> Messages;
     std::vector<unsigned> Beeps;
 };
@@ -88,7 +89,8 @@ int MessageDlg(const QString &Text, TMsgDlgType Type, TMsgDlgButtons Buttons) {
     H.Messages.push_back(
         {QString(Text).replace(QChar(13), QChar(10)), MessageTitle(Type), Type, Buttons});
     if (H.Answers.empty()) {
-        ++H.Unanswered;
+        testing::NoteUnanswered(
+            QStringLiteral("the message box \"%1\"").arg(H.Messages.back().Text));
         return mrNone;
     }
     const int Answer = H.Answers.front();
@@ -113,9 +115,6 @@ bool HooksEnabled() {
 void QueueAnswer(int ModalResult) {
     Hooks().Answers.push_back(ModalResult);
 }
-int UnansweredCount() {
-    return Hooks().Unanswered;
-}
 std::vector<TMessageRecord> &Messages() {
     return Hooks().Messages;
 }
@@ -126,11 +125,17 @@ std::vector<unsigned> &Beeps() {
 void Reset() {
     THooks &H = Hooks();
     H.Answers.clear();
-    H.Unanswered = 0;
     H.Messages.clear();
     H.Beeps.clear();
     ResetFileDialogs();
     HelpRequests().clear();
+}
+
+void NoteUnanswered(QString What) {
+    Hooks().Unanswered.push_back(std::move(What));
+}
+std::vector<QString> TakeUnanswered() {
+    return std::exchange(Hooks().Unanswered, {});
 }
 
 } // namespace testing

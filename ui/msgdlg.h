@@ -31,16 +31,21 @@ struct TMessageRecord {
 };
 
 // While enabled, no box is shown: each one takes the next queued answer (or mrNone when the
-// queue is empty, which tests should treat as a failure) and is recorded.
+// queue is empty, which is noted as unanswered) and is recorded.
 void EnableHooks(bool Enabled);
 // Whether EnableHooks is on: the layer's file dialogs and help requests follow it too.
 bool HooksEnabled();
 void QueueAnswer(int ModalResult);
-int UnansweredCount();
 std::vector<TMessageRecord> &Messages();
 std::vector<unsigned> &Beeps();
-// Clears the queues and the records of every hook of the layer.
+// Clears the queues and the records of every hook of the layer, but not the unanswered ones:
+// a test that clears its records between steps must not hide a box that nothing answered.
 void Reset();
+
+// Every message box and file dialog of the layer that came up with no answer queued, each
+// described for a failure message, in order; the list is emptied by taking it.
+void NoteUnanswered(QString What);
+std::vector<QString> TakeUnanswered();
 
 } // namespace testing
 } // namespace ui

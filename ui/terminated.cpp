@@ -34,11 +34,8 @@ bool Terminated() {
     return Watching && Flag();
 }
 
-namespace testing {
-
-void SetTerminated(bool Value) {
+void SetTerminatedForTest(bool Value) {
     Flag() = Value;
 }
 
-} // namespace testing
 } // namespace ui

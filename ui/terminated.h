@@ -8,10 +8,8 @@ namespace ui {
 // first call.
 bool Terminated();
 
-namespace testing {
+// Tests stand in for the quit request, which would end every later modal loop of a test
+// program.
+void SetTerminatedForTest(bool Value);
 
-// Stands for the quit request, which would end every later modal loop of a test program.
-void SetTerminated(bool Value);
-
-} // namespace testing
 } // namespace ui

@@ -85,6 +85,8 @@ TEST_F(AEEventTest, YearChecksOnOk) {
     };
     for (const auto &Case : Cases) {
         ui::testing::Reset();
+        if (Case.Error)
+            ui::testing::QueueAnswer(ui::mrOk);
         bool StillOpen = false;
         bool DayFocused = false;
         const int Result = Run(6, [&] {
@@ -223,6 +225,7 @@ TEST_F(AEEventTest, EnteringTheYearFieldSelectsItWhole) {
 }
 
 TEST_F(AEEventTest, AYearTooLargeForANumberFallsBackToTheShownOne) {
+    ui::testing::QueueAnswer(ui::mrOk);
     Run(
         2,
         [&] {
@@ -239,6 +242,7 @@ TEST_F(AEEventTest, AYearTooLargeForANumberFallsBackToTheShownOne) {
         "2147483647");
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].Text, "Year cannot be greater than this year.");
+    EXPECT_EQ(Messages()[0].Buttons, ui::mbOK);
 }
 
 } // namespace

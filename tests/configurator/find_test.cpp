@@ -229,9 +229,10 @@ TEST_F(FindTest, AHandChosenMonthRestartsTheSearchThere) {
     Answer();
     FindNext();
     ExpectOnlyMessage(NothingMore);
-    frmMain->December1->trigger();
+    frmMain->March1->trigger();
     FindNext();
-    EXPECT_EQ(View(), std::make_pair(12, 0)) << "a month chosen from the menu starts it again";
+    EXPECT_EQ(View(), std::make_pair(3, 0)) << "a month chosen from the menu starts it again";
+    ExpectNoMessage();
 }
 
 TEST_F(FindTest, CancelKeepsTextAndOptionsForFindNext) {

@@ -58,6 +58,7 @@ protected:
 
 TEST_F(MainFilesTest, WithoutChangesNothingIsAsked) {
     ui::testing::QueueFileAnswer(std::nullopt);
+    ui::testing::QueueAnswer(ui::mrOk);
     Main->mnuFOpen->trigger();
     Drop({QString::fromStdString(Dir.File("other.txt"))});
     Main->mnuFNew->trigger();
@@ -65,6 +66,7 @@ TEST_F(MainFilesTest, WithoutChangesNothingIsAsked) {
     EXPECT_TRUE(Main->close());
     ASSERT_EQ(Messages().size(), 1u); // the drop's rejection only
     EXPECT_TRUE(Messages()[0].Text.endsWith("Tolbrane anniversaries list file."));
+    EXPECT_EQ(Messages()[0].Buttons, ui::mbOK);
 }
 
 TEST_F(MainFilesTest, YesOnAnUntitledListThenCancelledSaveAsKeepsEverything) {
@@ -382,7 +384,6 @@ TEST_F(MainFilesTest, TheRealSaveDialogListsAllFilesAndRefusesAMissingFolder) {
     QTimer::singleShot(0, [&] {
         auto *Dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(Dialog, nullptr);
-        QTimer::singleShot(5000, Dialog, &QDialog::reject);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !Listed(Dialog).isEmpty(); }));
         DataFiles = Listed(Dialog).join(',');
         auto *Types = Dialog->findChild<QComboBox *>("fileTypeCombo");
@@ -393,6 +394,10 @@ TEST_F(MainFilesTest, TheRealSaveDialogListsAllFilesAndRefusesAMissingFolder) {
         Refusal = TypeAndAccept(Dialog, QStringLiteral("missing/list.EVT"));
         StayedOpen = Dialog->isVisible();
         TypeAndAccept(Dialog, QStringLiteral("fresh"));
+        if (Dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog refused a fresh name";
+            Dialog->reject();
+        }
     });
     Main->mnuFSaveAs->trigger();
     ui::testing::EnableHooks(true);

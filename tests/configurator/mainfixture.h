@@ -1,5 +1,4 @@
-// The main window and the add/edit dialog in a program folder, settings folder and clock of
-// the test's own, with message boxes, file dialogs and help answered through the ui hooks.
+// The main window and the add/edit dialog in the test's sandbox.
 #pragma once
 
 #include <QAction>
@@ -9,25 +8,19 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
-#include <optional>
-#include <unistd.h>
 
 #include "anniversaries.h"
 #include "configurator/aeevent.h"
 #include "configurator/main.h"
-#include "core/dateutil.h"
 #include "core/evntlist.h"
 #include "core/utils.h"
 #include "platform/inifile.h"
-#include "platform/program.h"
 #include "sandbox.h"
 #include "testutil.h"
 #include "ui/edit.h"
-#include "ui/help.h"
 #include "ui/listbox.h"
 #include "ui/maskedit.h"
 #include "ui/msgdlg.h"
@@ -42,22 +35,15 @@ protected:
 
     testutil::TempDir Dir;
     std::filesystem::path ProgramFolder = Dir.Path() / "prog";
+    testutil::TSandbox Sandbox{Dir, ProgramFolder / "Tolbrane"};
     tolbrane::TfrmMain *Main = nullptr;
     tolbrane::TfrmAEEvent *AEEvent = nullptr;
 
-    void SetUp() override {
-        Sandbox.emplace(Dir, ProgramFolder / "Tolbrane");
-        Dateutil::Initialize();
-    }
-
     // The forms go before the sandbox: their end writes the settings.
-    void TearDown() override {
-        Destroy();
-        Sandbox.reset();
-    }
+    void TearDown() override { Destroy(); }
 
     static void SetToday(int Year, unsigned Month, unsigned Day) {
-        ConfiguratorSandbox::SetToday(Year, Month, Day);
+        testutil::TSandbox::SetToday(Year, Month, Day);
     }
 
     // The forms in the order of the program's start-up.
@@ -149,7 +135,4 @@ protected:
 
     std::vector<ui::testing::TMessageRecord> &Messages() { return ui::testing::Messages(); }
     std::vector<unsigned> &Beeps() { return ui::testing::Beeps(); }
-
-private:
-    std::optional<ConfiguratorSandbox> Sandbox;
 };

@@ -164,7 +164,7 @@ TEST_F(PrintDialogTest, FontDialogsStartFromTheirFontsAndBringLargeSizesDownTo16
     std::vector<QFont> Offered;
     std::vector<bool> ScalableOnly;
     std::optional<QFont> Answer = QFont("Liberation Serif", 24);
-    report::testing::SetFontDialogHook([&](const report::TFontDialog &Font) {
+    report::SetFontDialogHookForTest([&](const report::TFontDialog &Font) {
         Offered.push_back(Font.Font);
         ScalableOnly.push_back(Font.ScalableOnly);
         return Answer;
@@ -197,7 +197,7 @@ TEST_F(PrintDialogTest, FontDialogsStartFromTheirFontsAndBringLargeSizesDownTo16
 }
 
 TEST_F(PrintDialogTest, AConfirmedFontWithinTheLimitIsKeptAsChosen) {
-    report::testing::SetFontDialogHook(
+    report::SetFontDialogHookForTest(
         [](const report::TFontDialog &) { return std::optional<QFont>(QFont("Arial", 12)); });
     EXPECT_TRUE(Dialog.fdlgHeaderFont.Execute(nullptr));
     EXPECT_EQ(Dialog.fdlgHeaderFont.Font.pointSize(), 12);
@@ -218,13 +218,13 @@ protected:
         Create();
         PrintDialog = new tolbrane::TfrmPrintEvents;
         Report = new tolbrane::TListReport;
-        report::testing::SetPreviewHook(
+        report::SetPreviewHookForTest(
             [this](const report::TPreparedReport &Pages) { Previews.push_back(Pages); });
         Show();
     }
     void TearDown() override {
-        report::testing::SetPreviewHook({});
-        report::testing::SetPrinterSetupHook({});
+        report::SetPreviewHookForTest({});
+        report::SetPrinterSetupHookForTest({});
         delete Report;
         delete PrintDialog;
         MainFixture::TearDown();
@@ -253,7 +253,7 @@ TEST_F(PrintMenuTest, CtrlPOpensThePrintDialogOverTheOpenList) {
 
 TEST_F(PrintMenuTest, PrinterSetupRunsOnTheProgramsOnePrinter) {
     QPrinter *Seen = nullptr;
-    report::testing::SetPrinterSetupHook([&](QPrinter &Printer) {
+    report::SetPrinterSetupHookForTest([&](QPrinter &Printer) {
         Seen = &Printer;
         return false;
     });

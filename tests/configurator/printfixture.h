@@ -1,5 +1,5 @@
-// The list report and the print dialog over a list of the test's own, with the preview, the
-// printer and the clock under the test's control.
+// The list report and the print dialog over a list of the test's own, in the test's sandbox,
+// with the preview and the printer under the test's control.
 #pragma once
 
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include "core/dateutil.h"
 #include "core/evntlist.h"
 #include "report/printer.h"
+#include "sandbox.h"
 #include "testutil.h"
 
 class PrintFixture : public ::testing::Test {
@@ -21,6 +22,7 @@ protected:
     static constexpr uint16_t StartYear = 2024;
 
     testutil::TempDir Dir;
+    testutil::TSandbox Sandbox{Dir, "Tolbrane"};
     QString PdfFile = QString::fromStdString(Dir.File("printed.pdf"));
     TEventsList List;
     tolbrane::TListReport Report;
@@ -29,20 +31,17 @@ protected:
 
     void SetUp() override {
         EventsList = &List;
-        SavedYear = Dateutil::ThisYear;
         Dateutil::ThisYear = StartYear;
         SetNow(2024, 3, 7, 13, 2, 3);
-        report::testing::SetPreviewHook(
+        report::SetPreviewHookForTest(
             [this](const report::TPreparedReport &Pages) { Previews.push_back(Pages); });
         report::Printer().setOutputFileName(PdfFile);
     }
 
     void TearDown() override {
-        report::testing::SetPreviewHook({});
-        report::testing::SetFontDialogHook({});
+        report::SetPreviewHookForTest({});
+        report::SetFontDialogHookForTest({});
         report::Printer().setOutputFileName(QString());
-        Dateutil::SetNowForTest(std::nullopt);
-        Dateutil::ThisYear = SavedYear;
         EventsList = nullptr;
     }
 
@@ -78,7 +77,4 @@ protected:
         EXPECT_FALSE(Previews.empty());
         return Previews.empty() ? report::TPreparedReport{} : Previews.back();
     }
-
-private:
-    uint16_t SavedYear = 0;
 };

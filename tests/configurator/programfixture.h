@@ -1,15 +1,12 @@
-// The whole configuration program's forms, created as its start-up creates them, in a program
-// folder, settings folder and clock of the test's own, with message boxes answered through
-// the ui hooks. The program file is a link to the built Tolbrane, so the windows find its
-// version information.
+// The whole configuration program's forms, created as its start-up creates them, in the test's
+// sandbox. The program file is a link to the built Tolbrane, so the windows find its version
+// information.
 #pragma once
 
 #include <QApplication>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -18,14 +15,10 @@
 #include "anniversaries.h"
 #include "configurator/main.h"
 #include "configurator/startup.h"
-#include "core/dateutil.h"
 #include "core/evntlist.h"
 #include "platform/inifile.h"
-#include "platform/program.h"
-#include "platform/tickcount.h"
 #include "sandbox.h"
 #include "testutil.h"
-#include "ui/help.h"
 #include "ui/listbox.h"
 #include "ui/msgdlg.h"
 #include "ui/radiogroup.h"
@@ -37,10 +30,10 @@ protected:
     testutil::TempDir Dir;
     std::filesystem::path ProgramFolder = Dir.Path() / "prog";
     std::string ProgramFile = (ProgramFolder / "Tolbrane").string();
+    testutil::TSandbox Sandbox{Dir, ProgramFile};
     std::optional<tolbrane::TForms> Forms;
 
     void SetUp() override {
-        Sandbox.emplace(Dir, ProgramFile);
         std::filesystem::create_symlink(BUILD_BIN_DIR "/Tolbrane", ProgramFile);
         tolbrane::InitializeUnits();
     }
@@ -48,9 +41,7 @@ protected:
     // The forms go before the sandbox: their end writes the settings.
     void TearDown() override {
         Forms.reset();
-        tolbrane::testing::SetFormCreatedHook({});
-        platform::SetTickOffsetForTest(0);
-        Sandbox.reset();
+        tolbrane::SetFormCreatedHookForTest({});
     }
 
     std::string SettingsFile() const { return (ProgramFolder / "Tolbrane.INI").string(); }
@@ -98,7 +89,4 @@ protected:
 
     static std::vector<ui::testing::TMessageRecord> &Messages() { return ui::testing::Messages(); }
     static std::vector<unsigned> &Beeps() { return ui::testing::Beeps(); }
-
-private:
-    std::optional<ConfiguratorSandbox> Sandbox;
 };

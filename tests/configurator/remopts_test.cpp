@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -37,7 +36,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using tolbrane::TfrmReminderOptions;
 
 const char *const NoFile =
@@ -575,6 +573,13 @@ TEST_F(ReminderOptionsTest, RefusedSettingsKeepTheDialogOpenAndTheLogOnEntryAlon
     EXPECT_TRUE(OpenAfterOk);
     EXPECT_EQ(Result, ui::mrCancel);
     EXPECT_EQ(testutil::ReadFile(Entry), "before");
+    // Nor can the main window write its settings at its end, which it reports.
+    ui::testing::QueueAnswer(ui::mrOk);
+    TearDown();
+    ASSERT_EQ(ui::testing::Messages().size(), 1u);
+    EXPECT_EQ(ui::testing::Messages()[0].Text,
+              QString::fromStdString("Unable to write to " + Settings().string()));
+    EXPECT_EQ(ui::testing::Messages()[0].Title, "Error");
 }
 
 TEST_F(ReminderOptionsTest, ForthcomingItemFollowsTheSettingsOnDiskWhenTheDialogCloses) {
@@ -612,40 +617,64 @@ TEST_F(ReminderOptionsTest, ForthcomingItemFollowsTheSettingsOnDiskWhenTheDialog
 }
 
 // The launch of the reminder from View > Forthcoming Anniversaries, with a stand-in reminder
-// that logs its starts and ends 300 ms after starting.
+// that logs its start, runs until the test lets it end (or gives up after half a minute) and
+// logs its end.
 class ForthcomingTest : public ReminderOptionsTest {
 protected:
     fs::path Log = Program / "log";
 
-    void InstallReminder(const fs::path &Folder) {
+    static void InstallReminder(const fs::path &Folder) {
         fs::create_directories(Folder);
-        testutil::WriteFile(Folder / "Kisworth", "#!/bin/sh\n"
-                                                 "d=$(dirname \"$0\")\n"
-                                                 "echo \"start $*\" >> \"$d/log\"\n"
-                                                 "sleep 0.3\n"
-                                                 "date +%s%N > \"$d/ended\"\n"
-                                                 "echo end >> \"$d/log\"\n");
+        testutil::WriteFile(
+            Folder / "Kisworth",
+            "#!/bin/sh\n"
+            "d=$(dirname \"$0\")\n"
+            "echo \"start $*\" >> \"$d/log\"\n"
+            "i=0\n"
+            "while [ ! -e \"$d/go\" ]; do\n"
+            "  i=$((i + 1)); [ $i -gt 3000 ] && echo gave up >> \"$d/log\" && exit\n"
+            "  sleep 0.01\n"
+            "done\n"
+            "echo end >> \"$d/log\"\n");
         fs::permissions(Folder / "Kisworth", fs::perms::owner_all);
     }
 
-    std::chrono::system_clock::time_point EndedAt() const {
-        return std::chrono::system_clock::time_point(
-            std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                std::chrono::nanoseconds(std::stoll(testutil::ReadFile(Program / "ended")))));
+    // Lets the stand-ins beside the program end.
+    void Release() const { testutil::WriteFile(Program / "go", ""); }
+    std::string Logged() const { return testutil::ReadFile(Log); }
+
+    // Runs Action once, as soon as Condition holds, on the program's own timer.
+    static void Once(QTimer &Timer, std::function<bool()> Condition, std::function<void()> Action) {
+        QObject::connect(&Timer, &QTimer::timeout, [&Timer, Condition, Action] {
+            if (!Condition())
+                return;
+            Timer.stop();
+            Action();
+        });
+        Timer.start(10);
+    }
+
+    // No stand-in a failed test left waiting outlives it.
+    void TearDown() override {
+        Release();
+        ReminderOptionsTest::TearDown();
     }
 };
 
 TEST_F(ForthcomingTest, StartsTheReminderWithFAndWaitsWhileTheProgramWorksOn) {
     InstallReminder(Program);
     CreateForms();
+    // The reminder ends on the second tick of the program's own timer, so only a wait that
+    // lets the program work on can end.
     int Ticks = 0;
     QTimer Timer;
-    QObject::connect(&Timer, &QTimer::timeout, [&] { ++Ticks; });
+    QObject::connect(&Timer, &QTimer::timeout, [&] {
+        if (++Ticks == 2)
+            Release();
+    });
     Timer.start(20);
     Main->mnuVForthcomingEvents->trigger();
-    const auto Returned = std::chrono::system_clock::now();
-    EXPECT_EQ(testutil::ReadFile(Log), "start -F\nend\n");
-    EXPECT_LT(Returned - EndedAt(), 150ms) << "the wait ends within a step";
+    EXPECT_EQ(Logged(), "start -F\nend\n");
     EXPECT_GE(Ticks, 2) << "the program's own timer ran during the wait";
     ExpectNoMessages();
 }
@@ -653,37 +682,39 @@ TEST_F(ForthcomingTest, StartsTheReminderWithFAndWaitsWhileTheProgramWorksOn) {
 TEST_F(ForthcomingTest, ASecondLaunchDuringTheWaitNestsInsideIt) {
     InstallReminder(Program);
     CreateForms();
-    QTimer::singleShot(100, [&] { Main->mnuVForthcomingEvents->trigger(); });
+    QTimer Again, Both;
+    Once(
+        Again, [&] { return Logged() == "start -F\n"; },
+        [&] { Main->mnuVForthcomingEvents->trigger(); });
+    Once(
+        Both, [&] { return Logged() == "start -F\nstart -F\n"; }, [&] { Release(); });
     Main->mnuVForthcomingEvents->trigger();
-    EXPECT_EQ(testutil::ReadFile(Log), "start -F\nstart -F\nend\nend\n");
+    EXPECT_EQ(Logged(), "start -F\nstart -F\nend\nend\n");
 }
 
 TEST_F(ForthcomingTest, ClosingTheProgramEndsTheWaitAndLeavesTheReminderRunning) {
     InstallReminder(Program);
     CreateForms();
-    QTimer::singleShot(50, [] { ui::testing::SetTerminated(true); });
-    const auto Begin = std::chrono::steady_clock::now();
+    QTimer Close;
+    Once(
+        Close, [&] { return Logged() == "start -F\n"; }, [] { ui::SetTerminatedForTest(true); });
     Main->mnuVForthcomingEvents->trigger();
-    ui::testing::SetTerminated(false);
-    EXPECT_LT(std::chrono::steady_clock::now() - Begin, 250ms);
-    // The wait may end before the reminder's first line, which a loaded machine can delay.
-    for (int I = 0; I < 300 && testutil::ReadFile(Log) != "start -F\nend\n"; ++I)
-        QTest::qWait(10);
-    EXPECT_EQ(testutil::ReadFile(Log), "start -F\nend\n") << "the reminder ran to its end";
+    ui::SetTerminatedForTest(false);
+    EXPECT_EQ(Logged(), "start -F\n") << "the wait ended while the reminder ran";
+    Release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Logged() == "start -F\nend\n"; }, 30000))
+        << "the reminder ran to its end: " << Logged();
 }
 
+// A stand-in started by mistake would end at once, and the wait would last until it had.
 TEST_F(ForthcomingTest, WithoutAReminderBesideTheProgramOrOnThePathNothingHappens) {
     const fs::path Current = Temp.Path() / "current";
     InstallReminder(Current);
-    const fs::path Before = fs::current_path();
+    testutil::WriteFile(Current / "go", "");
     fs::current_path(Current);
     const testutil::ScopedEnv Path("PATH", ".::/usr/bin:/bin");
     CreateForms();
-    const auto Begin = std::chrono::steady_clock::now();
     Main->mnuVForthcomingEvents->trigger();
-    EXPECT_LT(std::chrono::steady_clock::now() - Begin, 50ms);
-    QTest::qWait(50);
-    fs::current_path(Before);
     EXPECT_FALSE(fs::exists(Current / "log")) << "the current folder is not searched";
     ExpectNoMessages();
 }

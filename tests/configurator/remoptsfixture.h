@@ -1,5 +1,4 @@
-// The reminder options dialog with the main window that owns the list, in a program folder and
-// settings folder of the test's own, message boxes and file dialogs answered through the hooks.
+// The reminder options dialog with the main window that owns the list, in the test's sandbox.
 #pragma once
 
 #include <QApplication>
@@ -9,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +17,7 @@
 #include "configurator/remopts.h"
 #include "core/utils.h"
 #include "platform/inifile.h"
-#include "platform/program.h"
+#include "sandbox.h"
 #include "testutil.h"
 #include "ui/msgdlg.h"
 #include "ui/spinedit.h"
@@ -31,33 +31,27 @@ protected:
     std::filesystem::path Program = Temp.Path() / "program folder";
     std::filesystem::path Autostart = Temp.Path() / "config" / "autostart";
     std::filesystem::path Entry = Autostart / "tolbrane-event-reminder.desktop";
-    testutil::ScopedEnv Xdg{"XDG_CONFIG_HOME", (Temp.Path() / "config").string()};
+    // Optional only so that Restart can begin a new one.
+    std::optional<testutil::TSandbox> Sandbox{std::in_place, Temp, Program / "Tolbrane"};
     tolbrane::TfrmMain *Main = nullptr;
     tolbrane::TfrmReminderOptions *Dialog = nullptr;
 
-    void SetUp() override {
-        std::filesystem::create_directories(Program);
-        platform::SetProgramPathForTest((Program / "Tolbrane").string());
-        ui::testing::EnableHooks(true);
-        ui::testing::Reset();
-    }
-
+    // The forms go before the sandbox: their end writes the settings.
     void TearDown() override {
         delete Dialog;
         delete Main;
         Dialog = nullptr;
         Main = nullptr;
-        ui::testing::EnableHooks(false);
-        platform::SetProgramPathForTest("");
     }
 
     // A fresh start for the next case of a table: no forms, no settings, no log-on entry.
     void Restart() {
         TearDown();
+        Sandbox.reset();
         // Named in full: the program's path that Settings() goes by is gone by now.
         std::filesystem::remove(Program / "Tolbrane.INI");
         std::filesystem::remove_all(Autostart);
-        SetUp();
+        Sandbox.emplace(Temp, Program / "Tolbrane");
     }
 
     // The main window comes first, as at start-up: it owns the anniversaries list.
@@ -81,10 +75,10 @@ protected:
     }
 
     // Shows the dialog modally, runs Inside while it is up (which should end it), and
-    // returns its result; a dialog still open after five seconds is cancelled.
+    // returns its result; a dialog that Inside left open is cancelled.
     int RunDialog(const std::function<void()> &Inside) {
-        QTimer::singleShot(0, Dialog, Inside);
-        QTimer::singleShot(5000, Dialog, [this] {
+        QTimer::singleShot(0, Dialog, [this, Inside] {
+            Inside();
             if (Dialog->isVisible()) {
                 ADD_FAILURE() << "the dialog stayed open";
                 Dialog->reject();

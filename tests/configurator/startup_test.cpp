@@ -46,14 +46,16 @@ public:
     std::optional<uint32_t> SplashHidden;
     bool SplashVisibleAtMainShow = true;
     bool MainShown = false;
+    // Called when the splash shows, just before the hold begins.
+    std::function<void()> OnSplashShown;
 
     TRunRecorder() {
-        tolbrane::testing::SetFormCreatedHook([this](QWidget *Form) { FormCreated(Form); });
+        tolbrane::SetFormCreatedHookForTest([this](QWidget *Form) { FormCreated(Form); });
         qApp->installEventFilter(this);
     }
     ~TRunRecorder() override {
         qApp->removeEventFilter(this);
-        tolbrane::testing::SetFormCreatedHook({});
+        tolbrane::SetFormCreatedHookForTest({});
     }
 
 protected:
@@ -93,6 +95,8 @@ private:
             SplashShown = true;
             MessagesAtSplash = ui::testing::Messages().size();
             VisibleAtSplash = VisibleWindows(frmSplash);
+            if (OnSplashShown)
+                OnSplashShown();
             break;
         case QEvent::Paint:
             if (!FirstSplashPaint)
@@ -163,19 +167,19 @@ TEST_F(StartUpTest, UnitsRecordTheYearAndResetTheSearchPosition) {
     EXPECT_EQ(Dofind::SearchItem, nullptr);
 }
 
-// The hold is measured in tick time; the second run crosses the counter's wrap in real time.
+// The hold is measured in tick time, which runs fast; in the second run the counter stands
+// 1000 ms before its wrap as the splash shows, so that the hold crosses the wrap.
 class StartUpRunTest : public StartUpTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(StartUpRunTest, FormsSplashLoopAndShutDownInTheirOrder) {
     const bool AcrossTheWrap = GetParam();
-    if (AcrossTheWrap)
-        MoveBeforeWrap(1000);
-    else
-        FastForward();
+    FastForward();
     const std::string List = StartWithList({{6, 1, "Bob's birthday"}});
     ui::testing::QueueAnswer(ui::mrOk);
 
     TRunRecorder Recorder;
+    if (AcrossTheWrap)
+        Recorder.OnSplashShown = [this] { MoveBeforeWrap(1000); };
     EXPECT_EQ(Run({"notes.txt"}), 0);
 
     EXPECT_EQ(Recorder.Created, CreationOrder);

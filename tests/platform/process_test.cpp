@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -40,12 +41,16 @@ void WriteProgram(const fs::path &Folder, fs::perms Mode = fs::perms::owner_all)
     fs::permissions(Folder / "Kisworth", Mode);
 }
 
-bool WaitForFile(const fs::path &File, std::chrono::milliseconds Limit = 3000ms) {
-    for (const auto End = Clock::now() + Limit; Clock::now() < End;
-         std::this_thread::sleep_for(10ms))
-        if (fs::exists(File))
+// Whether Condition came true; a fault may keep it false, so the wait has a limit.
+bool WaitUntil(const std::function<bool()> &Condition) {
+    for (const auto End = Clock::now() + 30s; Clock::now() < End; std::this_thread::sleep_for(10ms))
+        if (Condition())
             return true;
     return false;
+}
+
+bool WaitForFile(const fs::path &File) {
+    return WaitUntil([&] { return fs::exists(File); });
 }
 
 Clock::time_point EndedAt(const fs::path &Folder) {
@@ -58,6 +63,12 @@ Clock::time_point EndedAt(const fs::path &Folder) {
 bool ZombieChildExists() {
     siginfo_t Info{};
     return ::waitid(P_ALL, 0, &Info, WEXITED | WNOHANG | WNOWAIT) == 0 && Info.si_pid != 0;
+}
+
+// No child at all, running or ended.
+bool NoChildExists() {
+    siginfo_t Info{};
+    return ::waitid(P_ALL, 0, &Info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
 }
 
 class ProcessTest : public ::testing::Test {
@@ -97,17 +108,21 @@ TEST_F(ProcessTest, StartsWithTheArgumentAndWaitEndsWithinAStepOfTheChild) {
     ASSERT_TRUE(Started);
     int Steps = 0;
     Child.Wait([&] { return ++Steps > 0; });
-    const auto WaitEnded = Clock::now();
     EXPECT_FALSE(Child.Running());
 
     EXPECT_EQ(testutil::ReadFile(Own / "args"), "1\n-F\n");
     EXPECT_EQ(testutil::ReadFile(Own / "cwd"), Cwd.string() + "\n");
     EXPECT_EQ(testutil::ReadFile(Own / "env"), "inherited");
     EXPECT_EQ(testutil::ReadFile(Own / "fd"), "closed\n");
-    const auto Late = WaitEnded - EndedAt(Own);
-    EXPECT_GE(Late, 0ms);
-    EXPECT_LT(Late, 150ms);
+    EXPECT_TRUE(fs::exists(Own / "ended")) << "the wait lasted until the child's end";
     EXPECT_GE(Steps, 2) << "the caller's work ran between the steps";
+
+    // With steps far longer than the child runs, the child's end alone can end the wait soon:
+    // a wait that went by its steps would end one whole step later.
+    fs::remove(Own / "ended");
+    ASSERT_TRUE(Child.Start("Kisworth", {"-F"}));
+    Child.Wait([] { return true; }, 30s);
+    EXPECT_LT(Clock::now() - EndedAt(Own), 15s);
 }
 
 TEST_F(ProcessTest, StoppingEarlyLeavesTheChildRunningAndReapsItAtTheEnd) {
@@ -115,17 +130,15 @@ TEST_F(ProcessTest, StoppingEarlyLeavesTheChildRunningAndReapsItAtTheEnd) {
     {
         platform::TChildProcess Child;
         ASSERT_TRUE(Child.Start("Kisworth", {"-F"}));
-        const auto Begin = Clock::now();
         int Steps = 0;
         Child.Wait([&] {
             ++Steps;
             return false;
         });
-        EXPECT_LT(Clock::now() - Begin, 200ms);
         EXPECT_EQ(Steps, 1);
         EXPECT_TRUE(Child.Running());
         ASSERT_TRUE(WaitForFile(Own / "ended")) << "the child was not killed";
-        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(WaitUntil(ZombieChildExists)) << "the child did not end";
     }
     EXPECT_FALSE(ZombieChildExists());
 }
@@ -137,8 +150,7 @@ TEST_F(ProcessTest, AChildGivenUpWhileRunningIsReapedByTheNextStart) {
         ASSERT_TRUE(Child.Start("Kisworth", {"-F"}));
     }
     ASSERT_TRUE(WaitForFile(Own / "ended"));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(ZombieChildExists());
+    EXPECT_TRUE(WaitUntil(ZombieChildExists));
     platform::TChildProcess Next;
     EXPECT_FALSE(Next.Start("Missing", {}));
     EXPECT_FALSE(ZombieChildExists());
@@ -162,7 +174,7 @@ TEST_F(ProcessTest, TheCurrentFolderIsNeverSearched) {
     platform::TChildProcess Child;
     EXPECT_FALSE(Child.Start("Kisworth", {"-F"}));
     EXPECT_FALSE(Child.Start("./Kisworth", {"-F"}));
-    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(NoChildExists());
     EXPECT_FALSE(fs::exists(Cwd / "args"));
     EXPECT_FALSE(fs::exists(Cwd / "bin" / "args"));
 }

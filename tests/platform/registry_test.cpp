@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,25 +13,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::TRegistry;
+using testutil::ScopedEnv;
 
 constexpr const char *RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char *ValueName = "Tolbrane Event Reminder";
 constexpr const char *EntryName = "tolbrane-event-reminder.desktop";
-
-// Sets a variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *Name, const char *Value) : FName(Name) {
-        if (const char *Old = std::getenv(Name))
-            FOld = Old;
-        Value ? ::setenv(Name, Value, 1) : ::unsetenv(Name);
-    }
-    ~ScopedEnv() { FOld ? ::setenv(FName, FOld->c_str(), 1) : ::unsetenv(FName); }
-
-private:
-    const char *FName;
-    std::optional<std::string> FOld;
-};
 
 // A reader's view of a desktop entry: the string escapes undone first, then the Exec quoting,
 // then the field codes. Anything the rules do not allow gives nothing.

@@ -10,6 +10,9 @@
 namespace {
 
 const char *const FakeTimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+// A start or an end that has not come by then never will; a loaded machine with a sanitized
+// build takes seconds to bring the program up.
+constexpr int HangLimit = 120000;
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -46,11 +49,11 @@ protected:
         Process.setProgram(QString::fromStdString(Dir.File("Kisworth")));
         Process.setArguments(Args);
         Process.start();
-        ASSERT_TRUE(Process.waitForStarted(5000));
+        ASSERT_TRUE(Process.waitForStarted(HangLimit));
     }
 
-    void ExpectCleanExitWithin(int Milliseconds) {
-        ASSERT_TRUE(Process.waitForFinished(Milliseconds)) << "still running";
+    void ExpectCleanExit() {
+        ASSERT_TRUE(Process.waitForFinished(HangLimit)) << "still running";
         EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(Process.exitCode(), 0);
     }
@@ -70,7 +73,7 @@ TEST_F(ProgramTest, NotDueEndsAtOnceWithoutTouchingTheDisplay) {
     remindertest::WriteListFile(Dir.File("list.evt"), {{3, 10, "Wedding", 1990}});
     Settings("UseFile=" + Dir.File("list.evt") + "\nDaysPrior=6\n");
     Start("2024-03-03", {}, "no-such-platform");
-    ExpectCleanExitWithin(10000);
+    ExpectCleanExit();
 }
 
 TEST_F(ProgramTest, DueWindowClosesItselfAfterItsInterval) {
@@ -78,7 +81,7 @@ TEST_F(ProgramTest, DueWindowClosesItselfAfterItsInterval) {
     Settings("UseFile=" + Dir.File("list.evt") + "\nDaysPrior=7\nShowForSecs=1\n");
     Start("2024-03-03");
     EXPECT_FALSE(Process.waitForFinished(700)) << "closed before its second was up";
-    ExpectCleanExitWithin(15000);
+    ExpectCleanExit();
 }
 
 TEST_F(ProgramTest, ForcedWindowStaysOpen) {

@@ -15,10 +15,10 @@
 #include <memory>
 
 #include "platform/inifile.h"
-#include "platform/program.h"
 #include "reminder/cmdline.h"
 #include "reminder/startup.h"
 #include "remindertest.h"
+#include "sandbox.h"
 #include "ui/help.h"
 
 namespace {
@@ -30,19 +30,7 @@ using remindertest::TAnniversary;
 // A loaded list, the settings the window reads and a fixed today; the window is made per test.
 class WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ::setenv("XDG_CONFIG_HOME", Dir.Path().c_str(), 1);
-        platform::SetProgramPathForTest(Dir.File("Kisworth"));
-        EventsList = new TEventsList;
-    }
-    void TearDown() override {
-        Form.reset();
-        kisworth::ReleaseStartup();
-        kisworth::SetCommandLine({});
-        Dateutil::SetNowForTest(std::nullopt);
-        platform::SetProgramPathForTest("");
-        ui::SetHelpFile("");
-    }
+    void SetUp() override { EventsList = new TEventsList; }
 
     void Settings(int Prior, int Next) {
         testutil::WriteFile(Dir.File("TOLBRANE.INI"),
@@ -77,6 +65,8 @@ protected:
     }
 
     testutil::TempDir Dir;
+    testutil::TSandbox Sandbox{Dir, "Kisworth"};
+    remindertest::TStartupState Startup;
     std::unique_ptr<TfrmMain> Form;
 };
 

@@ -1,4 +1,5 @@
-// Shared set-up for the reminder's tests: anniversaries in memory or on disk, a fixed today.
+// Shared set-up for the reminder's tests: anniversaries in memory or on disk, dates of the
+// test's choosing, and the reminder's own start-up state released at the end.
 #pragma once
 
 #include <chrono>
@@ -8,6 +9,8 @@
 #include "anniversaries.h"
 #include "core/dateutil.h"
 #include "core/evntlist.h"
+#include "reminder/cmdline.h"
+#include "reminder/startup.h"
 #include "testutil.h"
 
 namespace remindertest {
@@ -21,12 +24,19 @@ inline TDateTime At(int Year, unsigned Month, unsigned Day) {
     return local_days{year{Year} / month{Month} / day{Day}} + hours{12};
 }
 
-// Restores the real clock when a test ends.
-struct TFixedToday {
-    explicit TFixedToday(TDateTime Now) { Dateutil::SetNowForTest(Now); }
-    ~TFixedToday() { Dateutil::SetNowForTest(std::nullopt); }
-    TFixedToday(const TFixedToday &) = delete;
-    TFixedToday &operator=(const TFixedToday &) = delete;
+// The settings file, the anniversaries list and the command line that the reminder's start-up
+// keeps, released when a test ends. Declared after the sandbox, it goes before it.
+struct TStartupState {
+    TStartupState() = default;
+    ~TStartupState() { Release(); }
+    TStartupState(const TStartupState &) = delete;
+    TStartupState &operator=(const TStartupState &) = delete;
+
+    // Ends one run of several in a test.
+    static void Release() {
+        kisworth::ReleaseStartup();
+        kisworth::SetCommandLine({});
+    }
 };
 
 } // namespace remindertest

@@ -10,6 +10,7 @@
 #include "reminder/cmdline.h"
 #include "reminder/remain.h"
 #include "remindertest.h"
+#include "sandbox.h"
 #include "ui/msgdlg.h"
 
 namespace {
@@ -26,21 +27,6 @@ const char *const NotConfiguredText =
 
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ::setenv("XDG_CONFIG_HOME", Dir.Path().c_str(), 1);
-        platform::SetProgramPathForTest(Dir.File("Kisworth"));
-        ui::testing::EnableHooks(true);
-        ui::testing::Reset();
-    }
-    void TearDown() override {
-        kisworth::ReleaseStartup();
-        kisworth::SetCommandLine({});
-        Dateutil::SetNowForTest(std::nullopt);
-        platform::SetProgramPathForTest("");
-        ui::testing::Reset();
-        ui::testing::EnableHooks(false);
-    }
-
     // The settings section, with "%LIST%" standing for the list file's path.
     void WriteSettings(std::string Lines, const std::string &Name = "Tolbrane.INI") {
         for (size_t At; (At = Lines.find("%LIST%")) != std::string::npos;)
@@ -50,6 +36,8 @@ protected:
     std::string ListPath() const { return Dir.File("Family.EVT"); }
 
     testutil::TempDir Dir;
+    testutil::TSandbox Sandbox{Dir, "Kisworth"};
+    remindertest::TStartupState Startup;
 };
 
 struct TDecisionCase {
@@ -442,12 +430,15 @@ TEST_P(StartupRun, NotConfiguredBeepsAndShowsTheMessageOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Switches, StartupRun,
                          ::testing::Values(std::vector<const char *>{},
-                                           std::vector<const char *>{"-F"}));
+                                           std::vector<const char *>{"-F"}),
+                         [](const auto &Info) {
+                             return Info.param.empty() ? "NoSwitch" : "ForceSwitch";
+                         });
 
 TEST_F(StartupTest, DueRunShowsTheWindowWhichClosesItself) {
     remindertest::WriteListFile(ListPath(), TenthOfMarch);
     WriteSettings("UseFile=%LIST%\nShowForSecs=1\n");
-    remindertest::TFixedToday Fixed(At(2024, 3, 3));
+    Dateutil::SetNowForTest(At(2024, 3, 3));
     QString Title;
     bool Counting = false;
     int32_t Interval = 0;

@@ -106,14 +106,14 @@ protected:
 
     void SetUp() override { report::Printer().setOutputFileName(PdfFile); }
     void TearDown() override {
-        report::testing::SetPreviewHook({});
+        report::SetPreviewHookForTest({});
         report::Printer().setOutputFileName(QString());
     }
 };
 
 TEST_F(ReportOutputTest, PreviewHandsTheFreshlyPreparedPagesToItsWindow) {
     std::vector<report::TPreparedReport> Shown;
-    report::testing::SetPreviewHook([&](const report::TPreparedReport &R) { Shown.push_back(R); });
+    report::SetPreviewHookForTest([&](const report::TPreparedReport &R) { Shown.push_back(R); });
     Sample.Report.Preview();
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Title, "Sample");
@@ -177,12 +177,12 @@ TEST_F(ReportOutputTest, PrintWithoutAUsablePrinterPrintsNothingAndReturns) {
 
 TEST(ReportPrinterTest, PrinterSetupWorksOnTheProgramsOnePrinter) {
     QPrinter *Seen = nullptr;
-    report::testing::SetPrinterSetupHook([&](QPrinter &P) {
+    report::SetPrinterSetupHookForTest([&](QPrinter &P) {
         Seen = &P;
         return true;
     });
     EXPECT_TRUE(report::PrinterSetup(nullptr));
-    report::testing::SetPrinterSetupHook({});
+    report::SetPrinterSetupHookForTest({});
     EXPECT_EQ(Seen, &report::Printer());
 }
 

@@ -17,7 +17,6 @@
 #include "configurator/remoptsfixture.h"
 #include "core/dateutil.h"
 #include "core/evntlist.h"
-#include "reminder/cmdline.h"
 #include "reminder/remain.h"
 #include "reminder/remindertest.h"
 #include "reminder/startup.h"
@@ -36,11 +35,10 @@ class OptionsReminderTest : public ReminderOptionsFixture {
 protected:
     std::string List = (Temp.Path() / "list.EVT").string();
 
+    // Restart ends the reminder's run too, its window first.
     void TearDown() override {
         Reminder.reset();
-        kisworth::ReleaseStartup();
-        kisworth::SetCommandLine({});
-        Dateutil::SetNowForTest(std::nullopt);
+        Startup.Release();
         ReminderOptionsFixture::TearDown();
     }
 
@@ -53,9 +51,12 @@ protected:
             Dialog->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(Dialog));
             Inside();
+            if (Dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                Dialog->reject();
+            }
         });
         Main->mnuOReminder->trigger();
-        EXPECT_FALSE(Dialog->isVisible()) << "the dialog stayed open";
         return Main->mnuVForthcomingEvents->isEnabled();
     }
 
@@ -87,6 +88,7 @@ protected:
         return Lines;
     }
 
+    remindertest::TStartupState Startup;
     std::optional<kisworth::TfrmMain> Reminder;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+#include "sandbox.h"
 #include "ui/guarded.h"
 #include "ui/msgdlg.h"
 
@@ -12,14 +13,8 @@ namespace {
 
 class GuardedTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ui::testing::EnableHooks(true);
-        ui::testing::Reset();
-    }
-    void TearDown() override {
-        ui::testing::Reset();
-        ui::testing::EnableHooks(false);
-    }
+    testutil::TempDir Dir;
+    testutil::TSandbox Sandbox{Dir, "Tolbrane"};
 };
 
 // A window of ours: its handler fails on the first click only.

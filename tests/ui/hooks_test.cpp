@@ -6,10 +6,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 
+#include "sandbox.h"
 #include "testutil.h"
 #include "ui/application.h"
 #include "ui/filedlg.h"
@@ -20,15 +24,8 @@ namespace {
 
 class HooksTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ui::testing::EnableHooks(true);
-        ui::testing::Reset();
-    }
-    void TearDown() override {
-        ui::testing::Reset();
-        ui::testing::EnableHooks(false);
-        ui::SetHelpFile({});
-    }
+    testutil::TempDir Dir;
+    testutil::TSandbox Sandbox{Dir, "Tolbrane"};
 };
 
 TEST_F(HooksTest, FileDialogsTakeQueuedAnswersAndRecordWhatTheyAsked) {
@@ -44,9 +41,10 @@ TEST_F(HooksTest, FileDialogsTakeQueuedAnswersAndRecordWhatTheyAsked) {
     EXPECT_EQ(Dialog.FileName, "/some/folder/a.EVT");
     EXPECT_FALSE(Dialog.Execute());
     EXPECT_EQ(Dialog.FileName, "/some/folder/a.EVT");
-    EXPECT_EQ(ui::testing::UnansweredFileDialogs(), 0);
+    EXPECT_TRUE(ui::testing::TakeUnanswered().empty());
     EXPECT_FALSE(Dialog.Execute());
-    EXPECT_EQ(ui::testing::UnansweredFileDialogs(), 1);
+    EXPECT_EQ(ui::testing::TakeUnanswered(),
+              std::vector<QString>{QStringLiteral("the save dialog \"Save as...\"")});
     ASSERT_EQ(ui::testing::FileDialogs().size(), 3u);
     const auto &Asked = ui::testing::FileDialogs()[1];
     EXPECT_EQ(Asked.DialogKind, ui::TFileDialog::Kind::Save);
@@ -58,6 +56,48 @@ TEST_F(HooksTest, FileDialogsTakeQueuedAnswersAndRecordWhatTheyAsked) {
     EXPECT_FALSE(Asked.FileMustExist);
 }
 
+// A test's sandbox fails it for a box or dialog that nothing answered, also when the test has
+// cleared the records since; answered ones pass.
+TEST(SandboxTest, ABoxOrDialogThatNothingAnsweredFailsTheTest) {
+    testutil::TempDir Dir;
+    const auto Ask = [] {
+        return ui::MessageDlg("Save the changes?", ui::TMsgDlgType::mtConfirmation,
+                              ui::mbYes | ui::mbNo);
+    };
+    const auto Open = [] {
+        ui::TFileDialog Dialog(ui::TFileDialog::Kind::Open);
+        Dialog.Title = "Open list";
+        return Dialog.Execute();
+    };
+    const struct {
+        const char *What;
+        std::function<void()> Show;
+        const char *Failure;
+    } Cases[] = {
+        {"message box", [&] { Ask(); },
+         "the message box \"Save the changes?\" came up with no answer queued"},
+        {"records cleared since",
+         [&] {
+             Ask();
+             ui::testing::Reset();
+         },
+         "the message box \"Save the changes?\" came up with no answer queued"},
+        {"file dialog", [&] { Open(); },
+         "the open dialog \"Open list\" came up with no answer queued"},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.What);
+        std::optional<testutil::TSandbox> Sandbox(std::in_place, Dir, "Tolbrane");
+        C.Show();
+        EXPECT_NONFATAL_FAILURE(Sandbox.reset(), C.Failure);
+    }
+    testutil::TSandbox Sandbox(Dir, "Tolbrane");
+    ui::testing::QueueAnswer(ui::mrNo);
+    ui::testing::QueueFileAnswer(std::nullopt);
+    EXPECT_EQ(Ask(), ui::mrNo);
+    EXPECT_FALSE(Open());
+}
+
 // The real dialog, driven while it is open.
 void AcceptWith(const QString &Typed, QString *ShownFilter = nullptr) {
     QTimer::singleShot(0, [=] {
@@ -66,9 +106,10 @@ void AcceptWith(const QString &Typed, QString *ShownFilter = nullptr) {
         if (ShownFilter)
             *ShownFilter = Dialog->nameFilters().join(";;");
         Dialog->findChild<QLineEdit *>("fileNameEdit")->setText(Typed);
-        // A dialog that refuses the name would stay open: it is closed after a while.
-        QTimer::singleShot(3000, Dialog, &QDialog::reject);
         QMetaObject::invokeMethod(Dialog, "accept");
+        // A dialog that refused the name stays open: it is cancelled.
+        if (Dialog->isVisible())
+            Dialog->reject();
     });
 }
 
