@@ -75,7 +75,7 @@ bool TfrmMain::ReminderConfigured() {
 // when the program ends first.
 void TfrmMain::mnuVForthcomingEventsClick() {
     platform::TChildProcess Reminder;
-    if (!Reminder.Start(ReminderProgram, {"-F"}))
+    if (!Reminder.Start(ReminderProgram, {Utils::ForceSwitch}))
         return;
     Reminder.Wait([] {
         QCoreApplication::processEvents();

@@ -16,6 +16,7 @@
 #include "configurator/splash.h"
 #include "configurator/verinfo.h"
 #include "core/dateutil.h"
+#include "core/utils.h"
 #include "platform/tickcount.h"
 #include "ui/help.h"
 
@@ -111,7 +112,7 @@ void ShowSplash() {
 
 int RunProgram(const QStringList &Arguments) {
     QCoreApplication::setApplicationName(QString::fromUtf8(ProductTitle));
-    ui::SetHelpFile("TOLBRANE.HLP");
+    ui::SetHelpFile(Utils::HelpFileName);
     TForms Forms(Arguments);
     ShowSplash();
     TMainCloseWatcher Watcher;

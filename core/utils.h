@@ -13,6 +13,11 @@ class TIniFile;
 
 namespace Utils {
 
+// The help file that both programs name.
+inline constexpr const char *HelpFileName = "TOLBRANE.HLP";
+// The reminder's one switch: show the window now, whatever the settings, until it is closed.
+inline constexpr const char *ForceSwitch = "-F";
+
 // The running program's path with its extension replaced by Ext (".INI", ".HLP").
 std::string ProgramFileWithExt(std::string_view Ext);
 // The configuration program's settings file: named after the program itself.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/utils.h"
+
 namespace kisworth {
 
 namespace {
@@ -20,7 +22,7 @@ void SetCommandLine(std::vector<std::string> Args) {
 }
 
 bool IsForceSwitch(const std::vector<std::string> &Args) {
-    return Args.size() == 1 && Args.front() == "-F";
+    return Args.size() == 1 && Args.front() == Utils::ForceSwitch;
 }
 
 } // namespace kisworth

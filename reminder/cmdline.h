@@ -11,7 +11,7 @@ namespace kisworth {
 const std::vector<std::string> &CommandLine();
 void SetCommandLine(std::vector<std::string> Args);
 
-// "-F" counts only as the one and only argument, spelt exactly so.
+// The force switch counts only as the one and only argument, spelt exactly so.
 bool IsForceSwitch(const std::vector<std::string> &Args);
 
 } // namespace kisworth

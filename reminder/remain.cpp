@@ -17,6 +17,7 @@
 #include "core/evntlist.h"
 #include "core/pstrutil.h"
 #include "core/settingskeys.h"
+#include "core/utils.h"
 #include "platform/files.h"
 #include "platform/program.h"
 #include "reminder/cmdline.h"
@@ -213,7 +214,7 @@ void TfrmMain::FormActivate() {
         StartTimer(FCloseInterval);
     FActivating = true;
     const std::string Folder = platform::ExtractFilePath(platform::ProgramPath());
-    ui::SetHelpFile(Folder + "TOLBRANE.HLP");
+    ui::SetHelpFile(Folder + Utils::HelpFileName);
 }
 
 void TfrmMain::FormResize() {

@@ -19,16 +19,6 @@ protected:
         Create();
         Show();
     }
-    // A change made as Add makes it, without the dialog.
-    void Change() {
-        auto *Item = new TEventItem;
-        Item->DayNumber = 9;
-        Item->EventText = "Changed";
-        Item->OrigYear = -1;
-        EventsList->Months[6]->AddSorted(Item);
-        EventsList->Modified = true;
-        Main->BuildEventsListForMonth(6);
-    }
     void Drop(const QStringList &Files) {
         QMimeData Data;
         QList<QUrl> Urls;
@@ -357,21 +347,6 @@ QStringList Listed(QFileDialog *Dialog) {
         Names << Model->fileName(Model->index(Row, 0, Folder));
     Names.sort();
     return Names;
-}
-
-// Types Name into the open file dialog and presses Save; a refusal box that comes up is
-// closed and its text returned.
-QString TypeAndAccept(QFileDialog *Dialog, const QString &Name) {
-    Dialog->findChild<QLineEdit *>("fileNameEdit")->setText(Name);
-    QString Refusal;
-    QTimer::singleShot(0, [&Refusal] {
-        if (auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            Refusal = Box->text();
-            Box->reject();
-        }
-    });
-    QMetaObject::invokeMethod(Dialog, "accept");
-    return Refusal;
 }
 
 TEST_F(MainFilesTest, TheRealSaveDialogListsAllFilesAndRefusesAMissingFolder) {

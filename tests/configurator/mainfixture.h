@@ -3,7 +3,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -28,6 +30,21 @@
 #include "ui/spinedit.h"
 
 using testutil::TAnniversary;
+
+// Types Name into the real file dialog and presses its accept button; a refusal box that comes
+// up is closed and returned as "text [caption]".
+inline QString TypeAndAccept(QFileDialog *Dialog, const QString &Name) {
+    Dialog->findChild<QLineEdit *>("fileNameEdit")->setText(Name);
+    QString Refusal;
+    QTimer::singleShot(0, [&Refusal] {
+        if (auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            Refusal = Box->text() + " [" + Box->windowTitle() + "]";
+            Box->reject();
+        }
+    });
+    QMetaObject::invokeMethod(Dialog, "accept");
+    return Refusal;
+}
 
 class MainFixture : public ::testing::Test {
 protected:
@@ -133,6 +150,16 @@ protected:
         }
     }
 
+    // A change made as Add makes it, without the dialog.
+    void Change() {
+        auto *Item = new TEventItem;
+        Item->DayNumber = 9;
+        Item->EventText = "Changed";
+        Item->OrigYear = -1;
+        EventsList->Months[6]->AddSorted(Item);
+        EventsList->Modified = true;
+        Main->BuildEventsListForMonth(6);
+    }
     std::vector<ui::testing::TMessageRecord> &Messages() { return ui::testing::Messages(); }
     std::vector<unsigned> &Beeps() { return ui::testing::Beeps(); }
 };

@@ -11,16 +11,6 @@ namespace {
 
 class SaveTargetsTest : public MainFixture {
 protected:
-    // A change made as Add makes it, without the dialog.
-    void Change() {
-        auto *Item = new TEventItem;
-        Item->DayNumber = 9;
-        Item->EventText = "Changed";
-        Item->OrigYear = -1;
-        EventsList->Months[6]->AddSorted(Item);
-        EventsList->Modified = true;
-        Main->BuildEventsListForMonth(6);
-    }
     // What the user is shown when the menu command fails.
     QString FailureOf(QAction *Command) {
         ui::testing::QueueAnswer(ui::mrOk);
@@ -29,21 +19,6 @@ protected:
         return Messages().size() > Before ? Messages().back().Text : QString();
     }
 };
-
-// Types Name into the real save dialog and presses Save; returns the text of the refusal box,
-// which is closed, and leaves the dialog to the caller.
-QString RefusalOf(QFileDialog *Dialog, const QString &Name) {
-    Dialog->findChild<QLineEdit *>("fileNameEdit")->setText(Name);
-    QString Refusal;
-    QTimer::singleShot(0, [&Refusal] {
-        if (auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            Refusal = Box->text() + " [" + Box->windowTitle() + "]";
-            Box->reject();
-        }
-    });
-    QMetaObject::invokeMethod(Dialog, "accept");
-    return Refusal;
-}
 
 // The list and the settings file beside the program, in a folder the user may not write to.
 TEST_F(SaveTargetsTest, AWriteProtectedFolderKeepsItsFilesSavableAndSaveAsRefusesThem) {
@@ -75,7 +50,7 @@ TEST_F(SaveTargetsTest, AWriteProtectedFolderKeepsItsFilesSavableAndSaveAsRefuse
     QTimer::singleShot(0, [&] {
         auto *Dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(Dialog, nullptr);
-        Refusal = RefusalOf(Dialog, QStringLiteral("home.EVT"));
+        Refusal = TypeAndAccept(Dialog, QStringLiteral("home.EVT"));
         StayedOpen = Dialog->isVisible();
         Dialog->reject();
     });

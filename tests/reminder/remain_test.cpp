@@ -402,7 +402,7 @@ TEST_F(Countdown, ReactivationKeepsARunningCountdown) {
     Activate(Form.get());
     ASSERT_TRUE(Form->tmrTimer->isActive());
     const int Started = Form->tmrTimer->remainingTime();
-    QTest::qWait(1000);
+    ASSERT_TRUE(WaitFor([&] { return Form->tmrTimer->remainingTime() < Started - 700; }));
     QWidget Other;
     Other.show();
     Activate(&Other);
@@ -464,8 +464,7 @@ TEST_F(WindowTest, PictureOfATypicalList) {
           {4, 2, "Dentist"},
           {9, 30, "Holiday starts"}},
          2, 3);
-    Form->activateWindow();
-    QTest::qWait(50);
+    Activate(Form.get());
     const QString Path = QStringLiteral(BUILD_DIR) + "/kisworth-window.png";
     ASSERT_TRUE(Form->grab().save(Path));
     EXPECT_EQ(Form->lstEvents->count(), 7);

@@ -133,7 +133,8 @@ TEST_F(ReportOutputTest, PreviewOpensThePrintPreviewWindowCaptionedWithTheTitle)
         Modal = Dialog->isModal();
         // What the window shows, for anyone to look at.
         Dialog->resize(700, 900);
-        QTest::qWait(50);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Dialog));
+        QCoreApplication::processEvents();
         Dialog->grab().save(BUILD_DIR "/report-preview-window.png");
         Dialog->reject();
     });
