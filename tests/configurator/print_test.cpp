@@ -110,6 +110,28 @@ TEST_F(PrintDialogTest, EnterRunsPreviewAndTheDialogStaysOpen) {
     EXPECT_FALSE(QFile::exists(PdfFile)) << "Preview prints nothing";
 }
 
+// After OK the focus was left on OK, where Enter or a blank would print again unasked.
+TEST_F(PrintDialogTest, AfterOkTheNextShowingStartsAtTheHeaderWhereEnterRunsPreview) {
+    Add(6, 1, "x");
+    RunDialog([&] { QTest::mouseClick(Dialog.btnOK, Qt::LeftButton); });
+    ASSERT_TRUE(QFile::exists(PdfFile));
+    ASSERT_TRUE(QFile::remove(PdfFile));
+    QWidget *StartedAt = nullptr;
+    bool OpenAfterEnter = false;
+    const int Result = RunDialog([&] {
+        StartedAt = Dialog.focusWidget();
+        QTest::keyClicks(StartedAt, " ");
+        QTest::keyClick(StartedAt, Qt::Key_Return);
+        OpenAfterEnter = Dialog.isVisible();
+    });
+    EXPECT_EQ(StartedAt, Dialog.edtHeader);
+    EXPECT_EQ(Dialog.edtHeader->text(), " ");
+    EXPECT_TRUE(OpenAfterEnter);
+    EXPECT_EQ(Previews.size(), 1u);
+    EXPECT_EQ(Result, ui::mrCancel);
+    EXPECT_FALSE(QFile::exists(PdfFile)) << "printed again";
+}
+
 TEST_F(PrintDialogTest, EscapeCancelsWithoutPrintingAndKeepsWhatWasTyped) {
     int Result = -1;
     QTimer::singleShot(0, [&] {

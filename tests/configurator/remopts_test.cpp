@@ -492,6 +492,39 @@ TEST_F(ReminderOptionsTest, EnterInAFieldPressesNoButton) {
     ExpectNoMessages();
 }
 
+// With a list open "Use Current" is enabled, yet Enter never presses it: the typed name stays.
+TEST_F(ReminderOptionsTest, EnterWithAListOpenKeepsTheTypedNameAndBoundsTheSpinField) {
+    WriteSettings("ShowOnStartup=1\nShowEveryTime=0\nDaysPrior=5\n");
+    CreateForms();
+    EventsList->FileName = "/lists/Open.EVT";
+    const std::string Before = testutil::ReadFile(Settings());
+    QWidget *StartedAt = nullptr;
+    const int Result = RunDialog([&] {
+        TypeInto(Dialog->edtUseFile, "/lists/Typed.EVT");
+        QTest::keyClick(Dialog->edtUseFile, Qt::Key_Return);
+        EXPECT_EQ(Dialog->edtUseFile->text(), "/lists/Typed.EVT");
+        TypeInto(Dialog->spedDaysToGo, "150");
+        QTest::keyClick(Dialog->spedDaysToGo, Qt::Key_Return);
+        EXPECT_EQ(Dialog->spedDaysToGo->text(), "99") << "brought within its limits";
+        EXPECT_EQ(Dialog->edtUseFile->text(), "/lists/Typed.EVT");
+        // Pressed once, it is no default afterwards.
+        Click(Dialog->btnUseCurrent);
+        TypeInto(Dialog->edtUseFile, "/lists/Typed.EVT");
+        QTest::keyClick(Dialog->edtUseFile, Qt::Key_Return);
+        EXPECT_EQ(Dialog->edtUseFile->text(), "/lists/Typed.EVT");
+        EXPECT_TRUE(Dialog->isVisible());
+        Click(Dialog->btnCancel);
+    });
+    EXPECT_EQ(Result, ui::mrCancel);
+    RunDialog([&] {
+        StartedAt = Dialog->focusWidget();
+        Click(Dialog->btnCancel);
+    });
+    EXPECT_EQ(StartedAt, Dialog->chkShowOnStartup) << "shown again, at its first field";
+    EXPECT_EQ(testutil::ReadFile(Settings()), Before);
+    ExpectNoMessages();
+}
+
 TEST_F(ReminderOptionsTest, SwitchingOnWritesTheLogOnEntryForTheReminderBesideTheProgram) {
     const fs::path List = Temp.Path() / "list.EVT";
     testutil::WriteFile(List, "");
