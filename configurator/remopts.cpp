@@ -154,16 +154,12 @@ void TfrmReminderOptions::SetTabOrder() {
 }
 
 void TfrmReminderOptions::ConnectHandlers() {
-    connect(chkShowOnStartup, &QCheckBox::toggled, this,
-            ui::Guarded(this, &TfrmReminderOptions::chkShowOnStartupClick));
-    connect(rdoShowEveryTime, &QRadioButton::toggled, this,
-            ui::Guarded(this, &TfrmReminderOptions::rdoShowEveryTimeClick));
-    connect(rdoShowOnlyWhenNear, &QRadioButton::toggled, this,
-            ui::Guarded(this, &TfrmReminderOptions::rdoShowOnlyWhenNearClick));
-    connect(rdoCloseManually, &QRadioButton::toggled, this,
-            ui::Guarded(this, &TfrmReminderOptions::rdoCloseManuallyClick));
-    connect(rdoTimedClose, &QRadioButton::toggled, this,
-            ui::Guarded(this, &TfrmReminderOptions::rdoTimedCloseClick));
+    // Any change of the check box or of a radio button, by the user or by code.
+    for (QAbstractButton *Choice : std::initializer_list<QAbstractButton *>{
+             chkShowOnStartup, rdoShowEveryTime, rdoShowOnlyWhenNear, rdoCloseManually,
+             rdoTimedClose})
+        connect(Choice, &QAbstractButton::toggled, this,
+                ui::Guarded(this, &TfrmReminderOptions::EnableControls));
     connect(btnUseCurrent, &QPushButton::clicked, this,
             ui::Guarded(this, &TfrmReminderOptions::btnUseCurrentClick));
     connect(btnBrowse, &QPushButton::clicked, this,
@@ -206,22 +202,6 @@ void TfrmReminderOptions::FormShow() {
         spedEventsPrevious->SetValue(0);
         spedEventsNext->SetValue(0);
     }
-}
-
-void TfrmReminderOptions::chkShowOnStartupClick() {
-    EnableControls();
-}
-void TfrmReminderOptions::rdoShowEveryTimeClick() {
-    EnableControls();
-}
-void TfrmReminderOptions::rdoShowOnlyWhenNearClick() {
-    EnableControls();
-}
-void TfrmReminderOptions::rdoCloseManuallyClick() {
-    EnableControls();
-}
-void TfrmReminderOptions::rdoTimedCloseClick() {
-    EnableControls();
 }
 
 void TfrmReminderOptions::EnableControls() {

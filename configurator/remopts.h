@@ -58,11 +58,6 @@ public:
     int ShowModal();
 
     void FormShow();
-    void chkShowOnStartupClick();
-    void rdoShowEveryTimeClick();
-    void rdoShowOnlyWhenNearClick();
-    void rdoCloseManuallyClick();
-    void rdoTimedCloseClick();
     void EnableControls();
     void btnUseCurrentClick();
     void btnBrowseClick();
