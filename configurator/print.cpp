@@ -88,8 +88,11 @@ void SetUpFontDialog(report::TFontDialog &Dialog) {
 
 } // namespace
 
-TfrmPrintEvents::TfrmPrintEvents() : QDialog(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint) {
+TfrmPrintEvents::TfrmPrintEvents() {
     frmPrintEvents = this;
+    // A dialog border: a title and a close box, neither minimise nor maximise.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Print Anniversaries"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setFixedSize(609, 178);

@@ -77,7 +77,10 @@ void TBandReport::Preview() {
         return;
     }
     ApplyPageSetup(Printer(), Page);
-    QPrintPreviewDialog Dialog(&Printer(), QApplication::activeWindow());
+    // A title and a close box only: a modal window put away would leave the program waiting.
+    QPrintPreviewDialog Dialog(&Printer(), QApplication::activeWindow(),
+                               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     Dialog.setWindowTitle(ReportTitle);
     QObject::connect(&Dialog, &QPrintPreviewDialog::paintRequested,
                      [&Prepared](QPrinter *Device) { RenderReport(*Device, Prepared); });
