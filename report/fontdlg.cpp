@@ -1,7 +1,6 @@
 #include "report/fontdlg.h"
 
-#include <QFontDialog>
-#include <QFontInfo>
+#include "report/fontform.h"
 
 namespace report {
 
@@ -14,14 +13,8 @@ std::function<std::optional<QFont>(const TFontDialog &)> &Hook() {
 std::optional<QFont> AskUser(const TFontDialog &Dialog, QWidget *Parent) {
     if (Hook())
         return Hook()(Dialog);
-    // The dialog lists real families only: offer the one a substitute name stands for.
-    QFont Offered = Dialog.Font;
-    Offered.setFamily(QFontInfo(Dialog.Font).family());
-    bool Confirmed = false;
-    const QFont Chosen = QFontDialog::getFont(
-        &Confirmed, Offered, Parent, QStringLiteral("Font"),
-        Dialog.ScalableOnly ? QFontDialog::ScalableFonts : QFontDialog::FontDialogOptions());
-    return Confirmed ? std::optional<QFont>(Chosen) : std::nullopt;
+    TFontForm Form(Dialog.Font, Dialog.ScalableOnly, Dialog.MaxFontSize, Parent);
+    return Form.exec() == QDialog::Accepted ? std::optional<QFont>(Form.Chosen()) : std::nullopt;
 }
 } // namespace
 

@@ -14,8 +14,9 @@ class TFontDialog {
 public:
     explicit TFontDialog(QFont Initial) : Font(std::move(Initial)) {}
 
-    // Shows the dialog on Font; a confirmed choice becomes Font, a larger size than
-    // MaxFontSize brought down to it. False when cancelled, Font unchanged.
+    // Shows the dialog on Font, offering no size above MaxFontSize; a confirmed choice becomes
+    // Font, a larger size than MaxFontSize brought down to it. False when cancelled, Font
+    // unchanged.
     bool Execute(QWidget *Parent);
 
     QFont Font;

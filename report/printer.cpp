@@ -1,7 +1,9 @@
 #include "report/printer.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
+#include <QPushButton>
 
 namespace report {
 
@@ -37,6 +39,11 @@ bool PrinterSetup(QWidget *Parent) {
     if (SetupHook())
         return SetupHook()(Printer());
     QPrintDialog Dialog(&Printer(), Parent);
+    // It only chooses the printer: nothing is printed when it closes.
+    Dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    if (auto *Buttons = Dialog.findChild<QDialogButtonBox *>())
+        if (QPushButton *Confirm = Buttons->button(QDialogButtonBox::Ok))
+            Confirm->setText(QStringLiteral("OK"));
     return Dialog.exec() == QDialog::Accepted;
 }
 

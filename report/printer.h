@@ -13,8 +13,8 @@ QPrinter &Printer();
 // False for a PDF printer without a file to write: Qt would refuse to start it and keep the
 // printer busy for good.
 bool CanStart(const QPrinter &Device);
-// The standard print dialog over Printer(): the user picks a printer or a PDF file.
-// True when confirmed.
+// The standard print dialog over Printer(), as "Printer Setup" with an "OK" button: the user
+// picks a printer or a PDF file. True when confirmed.
 bool PrinterSetup(QWidget *Parent);
 
 // While set, PrinterSetup calls Hook with the printer instead of showing the dialog.

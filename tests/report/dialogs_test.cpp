@@ -1,12 +1,18 @@
 // The font dialog and the printer set-up dialog shown for real.
 #include <QApplication>
-#include <QFontDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontComboBox>
 #include <QFontInfo>
 #include <QPrintDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "report/fontdlg.h"
+#include "report/fontform.h"
 #include "report/printer.h"
 
 namespace {
@@ -21,29 +27,40 @@ TEST(ReportFontDialogTest, OffersScalableFontsFromTheCurrentFontAndLimitsTheSize
     Dialog.MaxFontSize = 16;
     QFont Offered;
     bool Scalable = false;
+    QStringList Sizes;
     QTimer::singleShot(0, [&] {
-        auto *Shown = OpenDialog<QFontDialog>();
+        auto *Shown = OpenDialog<report::TFontForm>();
         ASSERT_NE(Shown, nullptr);
-        Offered = Shown->currentFont();
-        Scalable = Shown->testOption(QFontDialog::ScalableFonts);
-        Shown->setCurrentFont(QFont("Arial", 24));
-        Shown->accept();
+        Offered = Shown->Chosen();
+        Scalable = Shown->cboFamily->fontFilters() == QFontComboBox::ScalableFonts;
+        for (int I = 0; I < Shown->cboSize->count(); ++I)
+            Sizes << Shown->cboSize->itemText(I);
+        Shown->cboSize->setCurrentText("12");
+        Shown->cboStyle->setCurrentText("Italic");
+        QTest::mouseClick(Shown->chkUnderline, Qt::LeftButton);
+        QTest::mouseClick(Shown->btnOK, Qt::LeftButton);
     });
     EXPECT_TRUE(Dialog.Execute(nullptr));
     EXPECT_EQ(Offered.family(), QFontInfo(QFont("Arial")).family());
     EXPECT_EQ(Offered.pointSize(), 16);
     EXPECT_TRUE(Offered.bold());
     EXPECT_TRUE(Scalable);
-    EXPECT_EQ(Dialog.Font.pointSizeF(), 16);
+    // Only the sizes the report prints: none above the limit.
+    EXPECT_EQ(Sizes, QStringList({"6", "7", "8", "9", "10", "11", "12", "14", "16"}));
+    EXPECT_EQ(Dialog.Font.pointSize(), 12);
+    EXPECT_TRUE(Dialog.Font.italic());
+    EXPECT_FALSE(Dialog.Font.bold());
+    EXPECT_TRUE(Dialog.Font.underline());
 
     QTimer::singleShot(0, [&] {
-        auto *Shown = OpenDialog<QFontDialog>();
+        auto *Shown = OpenDialog<report::TFontForm>();
         ASSERT_NE(Shown, nullptr);
-        Shown->setCurrentFont(QFont("Arial", 9));
-        Shown->reject();
+        EXPECT_EQ(Shown->cboSize->currentText(), "12") << "starts from the font chosen last";
+        Shown->cboSize->setCurrentText("9");
+        QTest::keyClick(Shown->cboSize, Qt::Key_Escape);
     });
     EXPECT_FALSE(Dialog.Execute(nullptr));
-    EXPECT_EQ(Dialog.Font.pointSizeF(), 16);
+    EXPECT_EQ(Dialog.Font.pointSize(), 12);
 }
 
 TEST(ReportPrinterSetupTest, ShowsThePrintDialogOverTheProgramsPrinter) {
@@ -56,6 +73,24 @@ TEST(ReportPrinterSetupTest, ShowsThePrintDialogOverTheProgramsPrinter) {
     });
     EXPECT_FALSE(report::PrinterSetup(nullptr));
     EXPECT_EQ(Over, &report::Printer());
+}
+
+// It only chooses the printer: it says so, and its button does not promise to print.
+TEST(ReportPrinterSetupTest, IsTitledPrinterSetupAndConfirmsWithOk) {
+    QString Title;
+    QStringList Buttons;
+    QTimer::singleShot(0, [&] {
+        auto *Shown = OpenDialog<QPrintDialog>();
+        ASSERT_NE(Shown, nullptr);
+        Title = Shown->windowTitle();
+        for (const QAbstractButton *Button : Shown->findChild<QDialogButtonBox *>()->buttons())
+            Buttons << Button->text();
+        Shown->reject();
+    });
+    report::PrinterSetup(nullptr);
+    EXPECT_EQ(Title, "Printer Setup");
+    EXPECT_TRUE(Buttons.contains("OK")) << Buttons.join(", ").toStdString();
+    EXPECT_FALSE(Buttons.filter("Print").size()) << Buttons.join(", ").toStdString();
 }
 
 } // namespace
