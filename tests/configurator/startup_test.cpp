@@ -1,7 +1,11 @@
 #include "configurator/startup.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QScreen>
+#include <functional>
 
 #include "configurator/about.h"
 #include "configurator/aeevent.h"
@@ -12,6 +16,7 @@
 #include "configurator/remopts.h"
 #include "configurator/splash.h"
 #include "programfixture.h"
+#include "ui/spinedit.h"
 
 namespace {
 
@@ -233,6 +238,42 @@ TEST_F(StartUpTest, ClosingTheMainWindowEndsTheLoopWhateverElseIsOpen) {
     EXPECT_EQ(Run({}), 0);
     EXPECT_TRUE(Recorder.MainShown);
     Other.hide();
+}
+
+using DialogFocusTest = ProgramFixture;
+
+// Wherever the focus was when a dialog closed, its next showing starts at its first field.
+TEST_F(DialogFocusTest, EveryDialogShownAgainStartsAtItsFirstField) {
+    CreateForms();
+    ShowMain();
+    struct Case {
+        QDialog *Dialog;
+        std::function<int()> Show;
+        QWidget *First;
+        QWidget *Later;
+    };
+    const Case Cases[] = {
+        {frmAEEvent, [] { return frmAEEvent->ShowModal(); }, frmAEEvent->spedDayNumber,
+         frmAEEvent->btnCancel},
+        {frmFind, [] { return frmFind->ShowModal(); }, frmFind->cboSearchString,
+         frmFind->btnCancel},
+        {frmPrintEvents, [] { return frmPrintEvents->ShowModal(); }, frmPrintEvents->edtHeader,
+         frmPrintEvents->btnCancel},
+        {frmReminderOptions, [] { return frmReminderOptions->ShowModal(); },
+         frmReminderOptions->chkShowOnStartup, frmReminderOptions->btnCancel},
+        {frmAbout, [] { return frmAbout->ShowModal(); }, frmAbout->btnOK, frmAbout->btnOK},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Dialog->metaObject()->className());
+        WhenModal(C.Dialog, [&] { C.Later->setFocus(); });
+        C.Show();
+        QWidget *StartedAt = nullptr;
+        WhenModal(C.Dialog, [&] { StartedAt = C.Dialog->focusWidget(); });
+        C.Show();
+        // A spin field's focus lies in its edit.
+        ASSERT_NE(StartedAt, nullptr);
+        EXPECT_TRUE(StartedAt == C.First || StartedAt->parentWidget() == C.First);
+    }
 }
 
 } // namespace
