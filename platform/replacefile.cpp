@@ -249,15 +249,16 @@ std::optional<off_t> LengthOf(const std::function<bool(int)> &Write) {
         for (ssize_t Got; (Got = ::read(In.Get(), Buffer.get(), Chunk)) != 0;)
             Length += std::max<ssize_t>(Got, 0);
     };
+    bool Written = false;
     try {
-        std::thread Counter(Count);
-        const bool Written = Write(Out.Get());
-        Out.Reset();
-        Counter.join();
-        return Written ? std::optional(Length) : std::nullopt;
+        const std::jthread Counter(Count);
+        // Closed before the counter is joined, however Write ends.
+        const Descriptor Writing(std::move(Out));
+        Written = Write(Writing.Get());
     } catch (const std::system_error &) {
         return std::nullopt; // no thread to count with
     }
+    return Written ? std::optional(Length) : std::nullopt;
 }
 
 // Room for Length bytes, without showing readers a tail of zeros where the file system allows.
