@@ -261,11 +261,25 @@ std::optional<off_t> LengthOf(const std::function<bool(int)> &Write) {
     return Written ? std::optional(Length) : std::nullopt;
 }
 
-// Room for Length bytes, without showing readers a tail of zeros where the file system allows.
-bool Reserve(int Fd, off_t Length) {
+// Room for Length bytes in a file of Size bytes. A file system without fallocate is given zeros
+// past the old end instead, cut off again when they do not fit.
+bool Reserve(int Fd, off_t Size, off_t Length) {
     if (Length == 0 || ::fallocate(Fd, FALLOC_FL_KEEP_SIZE, 0, Length) == 0)
         return true;
-    return errno == EOPNOTSUPP && ::posix_fallocate(Fd, 0, Length) == 0;
+    if (errno != EOPNOTSUPP)
+        return false;
+    static constexpr char Zeros[4096] = {};
+    for (off_t At = Size; At < Length;) {
+        const auto Part = static_cast<size_t>(std::min<off_t>(sizeof Zeros, Length - At));
+        const ssize_t Put = ::pwrite(Fd, Zeros, Part, At);
+        if (Put > 0)
+            At += Put;
+        else if (Put == 0 || errno != EINTR) {
+            ::ftruncate(Fd, Size);
+            return false;
+        }
+    }
+    return true;
 }
 
 // A file that may be written in a folder that takes no new file. The new length is reserved
@@ -275,8 +289,9 @@ bool WriteInPlace(const std::string &Target, const std::function<bool(int)> &Wri
     const std::optional<off_t> Length = LengthOf(Write);
     const Descriptor File(::open(Target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat Info;
-    if (!Length || File.Get() < 0 || ::fstat(File.Get(), &Info) != 0 || !S_ISREG(Info.st_mode) ||
-        ::flock(File.Get(), LOCK_EX) != 0 || !Reserve(File.Get(), *Length) || !Write(File.Get()))
+    if (!Length || File.Get() < 0 || ::flock(File.Get(), LOCK_EX) != 0 ||
+        ::fstat(File.Get(), &Info) != 0 || !S_ISREG(Info.st_mode) ||
+        !Reserve(File.Get(), Info.st_size, *Length) || !Write(File.Get()))
         return false;
     const off_t Written = ::lseek(File.Get(), 0, SEEK_CUR);
     return Written >= 0 && ::ftruncate(File.Get(), Written) == 0 && ::fsync(File.Get()) == 0;

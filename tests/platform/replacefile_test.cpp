@@ -111,8 +111,9 @@ public:
             return;
         FFailure = std::string("neither a tmpfs (") + std::strerror(errno);
         const std::string Image = Folder.string() + ".img";
-        const std::string Loop = "truncate -s " + Size + " " + Image + " && mkfs.ext2 -q -m 0 " +
-                                 Image + " && mount -o loop " + Image + " " + Folder.string();
+        const std::string Loop = "truncate -s " + Size + " " + Image +
+                                 " && mkfs.ext2 -q -m 0 -N 16 " + Image + " && mount -o loop " +
+                                 Image + " " + Folder.string();
         if (std::system((Loop + " >/dev/null 2>&1").c_str()) == 0)
             FFailure.clear();
         else
@@ -275,7 +276,7 @@ TEST_F(ReplaceFileTest, AWriteProtectedFolderStillRefusesNewAndReadOnlyFiles) {
 }
 
 TEST_F(ReplaceFileTest, AnInPlaceSaveThatFindsTheDiskFullLeavesTheOldBytes) {
-    const SmallDisk Disk(Dir.Path() / "disk", 64);
+    const SmallDisk Disk(Dir.Path() / "disk", 128);
     if (!Disk.Failure().empty())
         GTEST_SKIP() << Disk.Failure();
     const fs::path Folder = Dir.Path() / "disk" / "locked";
@@ -289,7 +290,7 @@ TEST_F(ReplaceFileTest, AnInPlaceSaveThatFindsTheDiskFullLeavesTheOldBytes) {
     if (!Protected.Failure().empty())
         GTEST_SKIP() << Protected.Failure();
 
-    const std::string Longer(32 * 1024, 'n');
+    const std::string Longer(64 * 1024, 'n');
     EXPECT_EQ(WriteRefusal(List, Longer), "Unable to write to " + List);
     EXPECT_EQ(ReadFile(List), Old);
 
