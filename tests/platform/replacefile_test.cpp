@@ -403,7 +403,7 @@ TEST_F(ReplaceFileTest, TheNewFileIsNoMoreOpenThanTheOldOneWhileItIsWritten) {
         WriteFile(File, "[S]\nk=1\n");
         ::chmod(File.c_str(), 0640);
         if (Root) {
-            ASSERT_EQ(::chown(File.c_str(), Owner, Group), 0);
+            EXPECT_EQ(::chown(File.c_str(), Owner, Group), 0);
         }
 
         const NamedTempFiles Way(Named);
