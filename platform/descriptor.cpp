@@ -1,12 +1,15 @@
 #include "platform/descriptor.h"
 
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace platform::detail {
 
-bool ReadAll(int Fd, size_t Expected, Bytes &Text) {
+namespace {
+
+bool ReadToEnd(int Fd, size_t Expected, Bytes &Text) {
     Text.resize(Expected + 1);
     size_t Size = 0;
     for (;;) {
@@ -22,6 +25,16 @@ bool ReadAll(int Fd, size_t Expected, Bytes &Text) {
     }
     Text.resize(Size);
     return true;
+}
+
+} // namespace
+
+bool ReadAll(int Fd, size_t Expected, Bytes &Text) {
+    const bool Locked = ::flock(Fd, LOCK_SH) == 0;
+    const bool Done = ReadToEnd(Fd, Expected, Text);
+    if (Locked)
+        ::flock(Fd, LOCK_UN);
+    return Done;
 }
 
 bool WriteAll(int Fd, std::string_view Text) {

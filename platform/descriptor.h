@@ -34,7 +34,8 @@ private:
     int FFd;
 };
 
-// Straight into the buffer, sized by the file and grown if the file grows meanwhile.
+// Straight into the buffer, sized by the file and grown if the file grows meanwhile. The read
+// takes turns with a save in place, which locks the file, so that it finds one version whole.
 bool ReadAll(int Fd, size_t Expected, Bytes &Text);
 bool WriteAll(int Fd, std::string_view Text);
 

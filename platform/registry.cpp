@@ -155,9 +155,10 @@ void TRegistry::WriteString(std::string_view Name, std::string_view Data) {
     std::filesystem::create_directories(FFolder, Error);
     const std::string Content = "[Desktop Entry]\nType=Application\nName=" + EscapeString(Name) +
                                 "\nExec=" + ExecWord(Data) + "\nX-GNOME-Autostart-enabled=true\n";
-    // Replaced whole, so that the desktop finds the old entry or the new one, never a part.
+    // Replaced whole, so that the desktop finds the old entry or the new one, never a part; an
+    // entry that is a link is written through, as lists and settings files are.
     const auto Write = [&Content](int Fd) { return detail::WriteAll(Fd, Content); };
-    if (Error || !detail::ReplaceFile(FFolder + "/" + FileName, Write))
+    if (Error || !detail::ReplaceFile(detail::FollowLinks(FFolder + "/" + FileName), Write))
         throw Refused;
     FChanged = true;
 }

@@ -32,8 +32,8 @@ public:
     // When off, CloseKey makes the key's changes durable at once.
     bool LazyWrite = true;
 
-    // Only RunKey of HKEY_LOCAL_MACHINE exists; its
-    // folder is $XDG_CONFIG_HOME/autostart (~/.config/autostart by default), made on writing.
+    // Only RunKey of HKEY_LOCAL_MACHINE exists; its folder is $XDG_CONFIG_HOME/autostart
+    // (~/.config/autostart by default), made on writing.
     bool OpenKey(std::string_view Key, bool CanCreate);
     void CloseKey();
 

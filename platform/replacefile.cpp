@@ -4,14 +4,18 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "platform/descriptor.h"
 #include "platform/files.h"
@@ -95,19 +99,72 @@ Outcome CreateFailure(int Error) {
                                                                : Outcome::Refused;
 }
 
-// The new content, complete and synced, with the old file's owner and mode.
-bool Fill(int Fd, const struct stat *Old, const std::function<bool(int)> &Write) {
-    if (Old && ::fchown(Fd, Old->st_uid, Old->st_gid) != 0) {
-        // Only root may give the file back to its owner; a copy of our own is no fault.
+// The attribute holding a file's access list, which the mode's group bits only summarise.
+constexpr std::string_view AccessList = "system.posix_acl_access";
+
+// Every extended attribute of From, its access list among them. Only one that the system
+// keeps for those with the right to set it may be left behind, and never the access list,
+// without which the new file would let the whole owning group in as far as the list's mask.
+bool CopyAttributes(const std::string &From, int To) {
+    const ssize_t Size = ::listxattr(From.c_str(), nullptr, 0);
+    if (Size < 0)
+        return errno == ENOTSUP;
+    std::string Names(static_cast<size_t>(Size), '\0');
+    const ssize_t Listed = ::listxattr(From.c_str(), Names.data(), Names.size());
+    if (Listed < 0)
+        return false;
+    Names.resize(static_cast<size_t>(Listed));
+    for (size_t At = 0; At < Names.size(); At = Names.find('\0', At) + 1) {
+        const char *Name = Names.c_str() + At;
+        const ssize_t Length = ::getxattr(From.c_str(), Name, nullptr, 0);
+        std::string Value(static_cast<size_t>(std::max<ssize_t>(Length, 0)), '\0');
+        const ssize_t Got =
+            Length < 0 ? -1 : ::getxattr(From.c_str(), Name, Value.data(), Value.size());
+        if (Got < 0 && errno == ENODATA)
+            continue; // gone meanwhile
+        if (Got < 0)
+            return false;
+        Value.resize(static_cast<size_t>(Got));
+        if (::fsetxattr(To, Name, Value.data(), Value.size(), 0) != 0 &&
+            ((errno != EPERM && errno != EACCES) || Name == AccessList))
+            return false;
     }
-    return Write(Fd) && (!Old || ::fchmod(Fd, Old->st_mode & 07777) == 0) && ::fsync(Fd) == 0;
+    return true;
 }
 
+// The old file's owner, attributes and mode, given before any content so that no reader the
+// old file kept out gets in meanwhile. Only root may give the file back to its owner, and only
+// a member to its group; a group that is not the old one gets what others had.
+bool Dress(int Fd, const std::string &Target, const struct stat &Old) {
+    if (::fchown(Fd, Old.st_uid, Old.st_gid) != 0)
+        ::fchown(Fd, static_cast<uid_t>(-1), Old.st_gid);
+    struct stat Now;
+    if (::fstat(Fd, &Now) != 0 || !CopyAttributes(Target, Fd))
+        return false;
+    const mode_t Mode = Old.st_mode & 07777;
+    const mode_t AsOthers = (Mode & ~(S_IRWXG | S_ISGID)) | (Mode & S_IRWXO) << 3;
+    return ::fchmod(Fd, Now.st_gid == Old.st_gid ? Mode : AsOthers) == 0;
+}
+
+// The new content, complete and synced.
+bool Fill(int Fd, const std::string &Target, const struct stat *Old,
+          const std::function<bool(int)> &Write) {
+    return (!Old || Dress(Fd, Target, *Old)) && Write(Fd) && ::fsync(Fd) == 0;
+}
+
+// A temporary file for an old one starts with no more than its owner's read and write, and
+// only those the old file gives; a new one's mode is the umask's to decide.
+mode_t CreateMode(const struct stat *Old) {
+    return Old ? Old->st_mode & 0600 : 0666;
+}
+
+// A sticky folder refuses to let another user's file be replaced, though it takes new files.
 Outcome RenameOver(const std::string &Temp, const std::string &Target) {
     if (::rename(Temp.c_str(), Target.c_str()) == 0)
         return Outcome::Done;
+    const int Error = errno;
     ::unlink(Temp.c_str());
-    return Outcome::Refused;
+    return CreateFailure(Error);
 }
 
 // False when a removal of abandoned files took the new file before it was locked.
@@ -122,13 +179,13 @@ Outcome ThroughNamedFile(const std::string &Target, const struct stat *Old,
                          const std::function<bool(int)> &Write) {
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
         const std::string Temp = TempName(Target);
-        // Mode 0666 lets the umask decide for a new file.
-        const Descriptor File(::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        const Descriptor File(
+            ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, CreateMode(Old)));
         if (File.Get() < 0 && errno != EEXIST)
             return CreateFailure(errno);
         if (File.Get() < 0 || !LockNamed(File.Get(), Temp))
             continue;
-        if (!Fill(File.Get(), Old, Write)) {
+        if (!Fill(File.Get(), Target, Old, Write)) {
             ::unlink(Temp.c_str());
             return Outcome::Refused;
         }
@@ -152,14 +209,14 @@ bool Link(int Fd, const std::string &Name) {
 Outcome ThroughUnnamedFile(const std::string &Target, const struct stat *Old,
                            const std::function<bool(int)> &Write) {
     const std::string Folder = ExtractFilePath(Target);
-    const Descriptor File(
-        ::open(Folder.empty() ? "." : Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    const Descriptor File(::open(Folder.empty() ? "." : Folder.c_str(),
+                                 O_TMPFILE | O_WRONLY | O_CLOEXEC, CreateMode(Old)));
     if (File.Get() < 0)
         return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? Outcome::NoUnnamedFiles
                                                                          : CreateFailure(errno);
     // Locked before it has a name, so that no removal of abandoned files can take it.
     ::flock(File.Get(), LOCK_EX);
-    if (!Fill(File.Get(), Old, Write))
+    if (!Fill(File.Get(), Target, Old, Write))
         return Outcome::Refused;
     Reached(ReplaceStep::Written);
     // A new file needs no temporary name; one made meanwhile is replaced as an old one.
@@ -177,16 +234,67 @@ Outcome ThroughUnnamedFile(const std::string &Target, const struct stat *Old,
     return Outcome::Refused;
 }
 
-// A file that may be written in a folder that takes no new file: as no other way is left, the
-// content goes over the old one, and a reader meanwhile may find a part of it.
+// How many bytes Write writes, counted through a pipe so that none of them is kept.
+std::optional<off_t> LengthOf(const std::function<bool(int)> &Write) {
+    int Ends[2];
+    if (::pipe2(Ends, O_CLOEXEC) != 0)
+        return std::nullopt;
+    const Descriptor In(Ends[0]);
+    Descriptor Out(Ends[1]);
+    off_t Length = 0;
+    const auto Count = [&In, &Length] {
+        static constexpr size_t Chunk = 64 * 1024;
+        const auto Buffer = std::make_unique_for_overwrite<char[]>(Chunk);
+        // Reading on to the end, whatever comes, so that Write is never left blocked.
+        for (ssize_t Got; (Got = ::read(In.Get(), Buffer.get(), Chunk)) != 0;)
+            Length += std::max<ssize_t>(Got, 0);
+    };
+    bool Written = false;
+    try {
+        const std::jthread Counter(Count);
+        // Closed before the counter is joined, however Write ends.
+        const Descriptor Writing(std::move(Out));
+        Written = Write(Writing.Get());
+    } catch (const std::system_error &) {
+        return std::nullopt; // no thread to count with
+    }
+    return Written ? std::optional(Length) : std::nullopt;
+}
+
+// Room for Length bytes in a file of Size bytes. A file system without fallocate is given zeros
+// past the old end instead, cut off again when they do not fit.
+bool Reserve(int Fd, off_t Size, off_t Length) {
+    if (Length == 0 || ::fallocate(Fd, FALLOC_FL_KEEP_SIZE, 0, Length) == 0)
+        return true;
+    if (errno != EOPNOTSUPP)
+        return false;
+    static constexpr char Zeros[4096] = {};
+    for (off_t At = Size; At < Length;) {
+        const auto Part = static_cast<size_t>(std::min<off_t>(sizeof Zeros, Length - At));
+        const ssize_t Put = ::pwrite(Fd, Zeros, Part, At);
+        if (Put > 0)
+            At += Put;
+        else if (Put == 0 || errno != EINTR) {
+            ::ftruncate(Fd, Size);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A file that may be written in a folder that takes no new file. The new length is reserved
+// before the first byte goes over the old ones, so that a full disk leaves the old file as it
+// was; the lock makes two such saves take turns, so that the file ends as one of them.
 bool WriteInPlace(const std::string &Target, const std::function<bool(int)> &Write) {
+    const std::optional<off_t> Length = LengthOf(Write);
     const Descriptor File(::open(Target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat Info;
-    if (File.Get() < 0 || ::fstat(File.Get(), &Info) != 0 || !S_ISREG(Info.st_mode) ||
-        !Write(File.Get()))
+    if (!Length || File.Get() < 0 || ::flock(File.Get(), LOCK_EX) != 0 ||
+        ::fstat(File.Get(), &Info) != 0 || !S_ISREG(Info.st_mode) ||
+        !Reserve(File.Get(), Info.st_size, *Length) || !Write(File.Get()))
         return false;
-    const off_t Length = ::lseek(File.Get(), 0, SEEK_CUR);
-    return Length >= 0 && ::ftruncate(File.Get(), Length) == 0 && ::fsync(File.Get()) == 0;
+    const off_t Written = ::lseek(File.Get(), 0, SEEK_CUR);
+    return Written >= 0 && ::ftruncate(File.Get(), Written) == 0 && ::fsync(File.Get()) == 0;
 }
 
 } // namespace
@@ -208,8 +316,9 @@ std::string FollowLinks(std::string Path) {
 
 bool ReplaceFile(const std::string &Target, const std::function<bool(int)> &Write) {
     struct stat Old;
-    const bool HasOld = ::stat(Target.c_str(), &Old) == 0;
-    if (HasOld && !S_ISREG(Old.st_mode))
+    const bool HasOld = ::lstat(Target.c_str(), &Old) == 0;
+    // A link that is left after following links leads nowhere, as a loop does.
+    if (HasOld ? !S_ISREG(Old.st_mode) : errno != ENOENT)
         return false;
     RemoveAbandoned(Target);
     const struct stat *Kept = HasOld ? &Old : nullptr;
@@ -217,6 +326,8 @@ bool ReplaceFile(const std::string &Target, const std::function<bool(int)> &Writ
         ForTest().NamedOnly ? Outcome::NoUnnamedFiles : ThroughUnnamedFile(Target, Kept, Write);
     if (Result == Outcome::NoUnnamedFiles)
         Result = ThroughNamedFile(Target, Kept, Write);
+    // Writing over the old bytes is the last way left, and its price: a kill meanwhile leaves
+    // a mix of the old content and the new.
     if (Result == Outcome::FolderRefused)
         return HasOld && WriteInPlace(Target, Write);
     if (Result != Outcome::Done)

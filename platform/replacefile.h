@@ -10,10 +10,14 @@ namespace platform::detail {
 std::string FollowLinks(std::string Path);
 
 // Puts what Write writes in place of Target through a synced temporary file beside it, which
-// has no name while it is written where the file system allows. Where the folder takes no new
-// file but Target may be written, Target is written in place instead. False when the system
-// refused, and always when Target exists (links followed) and is not a regular file. Write may
-// be called again after a first try that came to nothing.
+// has no name while it is written where the file system allows, and which has the old file's
+// owner, mode and extended attributes (its access list among them) before its first byte.
+// Where the folder takes no new file or will not let Target be replaced, but Target may be
+// written, Target is written in place instead, under a lock and with its new length reserved
+// first. False when the system refused, and always when Target exists and is not a regular
+// file; links are the caller's to follow, and one left, as in a loop, is refused. Write may be
+// called more than once: again after a first try that came to nothing, and once to count what
+// it writes before a write in place.
 bool ReplaceFile(const std::string &Target, const std::function<bool(int)> &Write);
 
 // The points at which a test may hold a replacement, to see what a kill there leaves.

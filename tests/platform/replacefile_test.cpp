@@ -1,19 +1,30 @@
-// Whole-file replacement under INI files and the log-on entry: write-protected folders, saves
-// killed part-way, and targets that are not regular files.
+// Whole-file replacement under INI files and the log-on entry: write-protected folders, full
+// disks, saves at once and saves killed part-way, what a save keeps of the old file, and
+// targets that are not regular files.
 #include "platform/replacefile.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/descriptor.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"
 #include "testutil.h"
@@ -53,6 +64,127 @@ std::string WriteRefusal(const std::string &File, const std::string &Value) {
     } catch (const EIniFileError &Error) {
         return Error.what();
     }
+}
+
+// Runs Work in a child process, whose exit code it gives.
+pid_t Spawn(const std::function<int()> &Work) {
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+        int Code = 1;
+        try {
+            Code = Work();
+        } catch (...) {
+        }
+        ::_exit(Code);
+    }
+    return Child;
+}
+
+int ExitCode(pid_t Child) {
+    int Status = 0;
+    if (Child <= 0 || ::waitpid(Child, &Status, 0) != Child)
+        return -1;
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+constexpr int Refused = 1, CannotSwitch = 2;
+
+// Work, run as the ordinary user "nobody" with the given extra groups.
+pid_t SpawnAsNobody(std::vector<gid_t> Groups, const std::function<bool()> &Work) {
+    return Spawn([Groups, &Work] {
+        constexpr uid_t Nobody = testutil::WriteProtectedFolder::Nobody;
+        if (::setgroups(Groups.size(), Groups.data()) != 0 ||
+            ::setresgid(Nobody, Nobody, Nobody) != 0 || ::setresuid(Nobody, Nobody, Nobody) != 0)
+            return CannotSwitch;
+        return Work() ? 0 : Refused;
+    });
+}
+
+// A file system of its own, a few KiB large, mounted on Folder for the life of the object: a
+// tmpfs where the system allows it, else an ext2 image on a loop device.
+class SmallDisk {
+public:
+    SmallDisk(const fs::path &Folder, size_t KiB) : FFolder(Folder) {
+        fs::create_directories(Folder);
+        const std::string Size = std::to_string(KiB) + "k";
+        if (::mount("tmpfs", Folder.c_str(), "tmpfs", 0, ("size=" + Size).c_str()) == 0)
+            return;
+        FFailure = std::string("neither a tmpfs (") + std::strerror(errno);
+        const std::string Image = Folder.string() + ".img";
+        const std::string Loop = "truncate -s " + Size + " " + Image +
+                                 " && mkfs.ext2 -q -m 0 -N 16 " + Image + " && mount -o loop " +
+                                 Image + " " + Folder.string();
+        if (std::system((Loop + " >/dev/null 2>&1").c_str()) == 0)
+            FFailure.clear();
+        else
+            FFailure += ") nor a loop image can be mounted here";
+    }
+    ~SmallDisk() {
+        if (FFailure.empty())
+            ::umount2(FFolder.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    // Empty when mounted; else why not.
+    const std::string &Failure() const { return FFailure; }
+
+    // Takes every block left.
+    void FillUp(const fs::path &Filler) const {
+        const platform::detail::Descriptor File(
+            ::open(Filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        const std::string Block(4096, 'f');
+        while (::write(File.Get(), Block.data(), Block.size()) > 0) {
+        }
+    }
+
+private:
+    fs::path FFolder;
+    std::string FFailure;
+};
+
+// Every replacement takes the way of file systems without unnamed files, while the object lives.
+class NamedTempFiles {
+public:
+    explicit NamedTempFiles(bool Named) { platform::detail::SetNamedTempFilesForTest(Named); }
+    ~NamedTempFiles() { platform::detail::SetNamedTempFilesForTest(false); }
+    NamedTempFiles(const NamedTempFiles &) = delete;
+    NamedTempFiles &operator=(const NamedTempFiles &) = delete;
+};
+
+// An access list as the kernel keeps it in a file's attribute: a version word, then a tag,
+// permission bits and id for each entry, in the order of their tags.
+struct AclEntry {
+    uint16_t Tag, Perm;
+    uint32_t Id;
+};
+constexpr uint16_t AclUserObj = 0x01, AclUser = 0x02, AclGroupObj = 0x04, AclMask = 0x10,
+                   AclOther = 0x20;
+constexpr uint32_t AclNoId = UINT32_MAX;
+
+std::string AccessList(const std::vector<AclEntry> &Entries) {
+    std::string Bytes;
+    const auto Put = [&Bytes](uint32_t Value, int Size) {
+        for (int I = 0; I < Size; ++I, Value >>= 8)
+            Bytes += static_cast<char>(Value & 0xFF);
+    };
+    Put(2, 4);
+    for (const AclEntry &Entry : Entries) {
+        Put(Entry.Tag, 2);
+        Put(Entry.Perm, 2);
+        Put(Entry.Id, 4);
+    }
+    return Bytes;
+}
+
+// The attribute's value, or "(none)".
+std::string Attribute(const fs::path &Path, const char *Name) {
+    std::string Value(4096, '\0');
+    const ssize_t Got = ::getxattr(Path.c_str(), Name, Value.data(), Value.size());
+    if (Got < 0)
+        return "(none)";
+    Value.resize(static_cast<size_t>(Got));
+    return Value;
 }
 
 class ReplaceFileTest : public ::testing::Test {
@@ -141,6 +273,194 @@ TEST_F(ReplaceFileTest, AWriteProtectedFolderStillRefusesNewAndReadOnlyFiles) {
         EXPECT_EQ(WriteRefusal(File, "2"), "Unable to write to " + File);
     EXPECT_EQ(ReadFile(ReadOnly), "[S]\nk=1\n");
     EXPECT_EQ(Entries(Folder), std::set<std::string>{"readonly.EVT"});
+}
+
+TEST_F(ReplaceFileTest, AnInPlaceSaveThatFindsTheDiskFullLeavesTheOldBytes) {
+    const SmallDisk Disk(Dir.Path() / "disk", 128);
+    if (!Disk.Failure().empty())
+        GTEST_SKIP() << Disk.Failure();
+    const fs::path Folder = Dir.Path() / "disk" / "locked";
+    fs::create_directory(Folder);
+    const std::string List = (Folder / "list.EVT").string();
+    const std::string Old = "[S]\nk=" + std::string(3000, 'o') + "\n[Foreign]\nf=1\n";
+    WriteFile(List, Old);
+    const fs::path Filler = Dir.Path() / "disk" / "filler";
+    Disk.FillUp(Filler);
+    const testutil::WriteProtectedFolder Protected(Dir.Path(), Folder);
+    if (!Protected.Failure().empty())
+        GTEST_SKIP() << Protected.Failure();
+
+    const std::string Longer(64 * 1024, 'n');
+    EXPECT_EQ(WriteRefusal(List, Longer), "Unable to write to " + List);
+    EXPECT_EQ(ReadFile(List), Old);
+
+    fs::remove(Filler);
+    EXPECT_EQ(WriteRefusal(List, Longer), "written");
+    EXPECT_EQ(ReadFile(List), "[S]\nk=" + Longer + "\n[Foreign]\nf=1\n");
+}
+
+TEST_F(ReplaceFileTest, TwoInPlaceSavesAtOnceLeaveOneWholeVersion) {
+    const fs::path Folder = Dir.Path() / "locked";
+    fs::create_directories(Folder);
+    const std::string List = (Folder / "list.EVT").string();
+    WriteFile(List, "[S]\nk=old\n");
+    const testutil::WriteProtectedFolder Protected(Dir.Path(), Folder);
+    if (!Protected.Failure().empty())
+        GTEST_SKIP() << Protected.Failure();
+    const std::vector<std::string> Versions = {std::string(100 * 1024, 's'),
+                                               std::string(300 * 1024, 'l')};
+    for (int Round = 0; Round < 20; ++Round) {
+        int Go[2];
+        ASSERT_EQ(::pipe(Go), 0);
+        std::vector<pid_t> Savers;
+        for (const std::string &Value : Versions)
+            Savers.push_back(Spawn([&] {
+                ::close(Go[1]);
+                char Byte;
+                return ::read(Go[0], &Byte, 1) == 0 && WriteRefusal(List, Value) == "written"
+                           ? 0
+                           : Refused;
+            }));
+        // Both start when the last end they wait on is closed.
+        ::close(Go[0]);
+        ::close(Go[1]);
+        for (const pid_t Saver : Savers)
+            EXPECT_EQ(ExitCode(Saver), 0) << "round " << Round;
+        const std::string Now = ReadFile(List);
+        ASSERT_TRUE(
+            std::any_of(Versions.begin(), Versions.end(),
+                        [&Now](const std::string &V) { return Now == "[S]\nk=" + V + "\n"; }))
+            << "round " << Round << ": " << Now.size() << " bytes, "
+            << std::count(Now.begin(), Now.end(), '\0') << " of them NUL";
+    }
+}
+
+TEST_F(ReplaceFileTest, AnotherUsersListInAStickyFolderIsWrittenInPlace) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a list to another user";
+    const fs::path Shared = Dir.Path() / "shared";
+    fs::create_directory(Shared);
+    ::chmod(Dir.Path().c_str(), 0755);
+    ::chmod(Shared.c_str(), 01777);
+    const std::string List = (Shared / "list.EVT").string();
+    WriteFile(List, "[S]\nk=old\n[Foreign]\nf=1\n");
+    constexpr uid_t Owner = testutil::WriteProtectedFolder::Nobody - 1;
+    ASSERT_EQ(::chown(List.c_str(), Owner, Owner), 0);
+    ::chmod(List.c_str(), 0666);
+    const ino_t Before = StatOf(List).st_ino;
+
+    // Root may replace anybody's file: the save runs as another ordinary user.
+    const int Code =
+        ExitCode(SpawnAsNobody({}, [&] { return WriteRefusal(List, "new") == "written"; }));
+    if (Code == CannotSwitch)
+        GTEST_SKIP() << "the system lets no process become user "
+                     << testutil::WriteProtectedFolder::Nobody;
+    EXPECT_EQ(Code, 0);
+    EXPECT_EQ(ReadFile(List), "[S]\nk=new\n[Foreign]\nf=1\n");
+    const struct stat After = StatOf(List);
+    EXPECT_EQ(After.st_ino, Before);
+    EXPECT_EQ(After.st_uid, Owner);
+    EXPECT_EQ(Entries(Shared), std::set<std::string>{"list.EVT"});
+}
+
+TEST_F(ReplaceFileTest, ASaveKeepsTheAccessListAndTheAttributesAndWidensNothing) {
+    // user::rw-, user:daemon:rw-, group::r--, mask::rw-, other::---
+    const std::string Acl = AccessList({{AclUserObj, 6, AclNoId},
+                                        {AclUser, 6, 1},
+                                        {AclGroupObj, 4, AclNoId},
+                                        {AclMask, 6, AclNoId},
+                                        {AclOther, 0, AclNoId}});
+    for (const bool Named : {false, true}) {
+        SCOPED_TRACE(Named ? "named way" : "unnamed way");
+        const std::string File = Dir.File("list.EVT");
+        WriteFile(File, "[S]\nk=1\n");
+        ::chmod(File.c_str(), 0640);
+        if (::setxattr(File.c_str(), "system.posix_acl_access", Acl.data(), Acl.size(), 0) != 0 ||
+            ::setxattr(File.c_str(), "user.origin", "kept", 4, 0) != 0)
+            GTEST_SKIP() << "the temporary folder keeps no access lists or user attributes ("
+                         << std::strerror(errno) << ")";
+        ASSERT_EQ(StatOf(File).st_mode & 0777, 0660u) << "the mask shows as the group's bits";
+        const ino_t Before = StatOf(File).st_ino;
+
+        const NamedTempFiles Way(Named);
+        EXPECT_EQ(WriteRefusal(File, "2"), "written");
+        EXPECT_EQ(ReadFile(File), "[S]\nk=2\n");
+        EXPECT_NE(StatOf(File).st_ino, Before) << "replaced, not written in place";
+        EXPECT_EQ(Attribute(File, "system.posix_acl_access"), Acl);
+        EXPECT_EQ(Attribute(File, "user.origin"), "kept");
+        EXPECT_EQ(StatOf(File).st_mode & 0777, 0660u);
+    }
+}
+
+TEST_F(ReplaceFileTest, TheNewFileIsNoMoreOpenThanTheOldOneWhileItIsWritten) {
+    const bool Root = ::geteuid() == 0;
+    const uid_t Owner = Root ? testutil::WriteProtectedFolder::Nobody - 1 : ::geteuid();
+    const gid_t Group = Root ? Owner : ::getegid();
+    const mode_t Umask = ::umask(022);
+    for (const bool Named : {false, true}) {
+        SCOPED_TRACE(Named ? "named way" : "unnamed way");
+        const std::string File = Dir.File("private.EVT");
+        WriteFile(File, "[S]\nk=1\n");
+        ::chmod(File.c_str(), 0640);
+        if (Root) {
+            EXPECT_EQ(::chown(File.c_str(), Owner, Group), 0);
+        }
+
+        const NamedTempFiles Way(Named);
+        struct stat Seen {};
+        EXPECT_TRUE(platform::detail::ReplaceFile(File, [&Seen](int Fd) {
+            return ::fstat(Fd, &Seen) == 0 && platform::detail::WriteAll(Fd, "[S]\nk=2\n");
+        }));
+        EXPECT_EQ(Seen.st_mode & 07777, 0640u);
+        EXPECT_EQ(Seen.st_uid, Owner);
+        EXPECT_EQ(Seen.st_gid, Group);
+        EXPECT_EQ(ReadFile(File), "[S]\nk=2\n");
+    }
+    ::umask(Umask);
+}
+
+// Where the writer cannot give the new file the old one's owner, its group's members keep
+// their rights, and a group that is not the old one gets no more than others had.
+TEST_F(ReplaceFileTest, ASaveByAnotherUserGivesNoGroupMoreThanItHad) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a list to another user";
+    constexpr uid_t Owner = testutil::WriteProtectedFolder::Nobody - 1;
+    constexpr gid_t Team = testutil::WriteProtectedFolder::Nobody - 2;
+    constexpr gid_t Nogroup = testutil::WriteProtectedFolder::Nobody;
+    struct Case {
+        const char *What;
+        mode_t Old;
+        std::vector<gid_t> WritersGroups;
+        gid_t Group;
+        mode_t New;
+    };
+    const std::vector<Case> Cases = {
+        {"the writer is of the list's group", 0660, {Team}, Team, 0660},
+        {"the writer is of another group", 0676, {}, Nogroup, 0666},
+    };
+    ::chmod(Dir.Path().c_str(), 0755);
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.What);
+        const fs::path Folder = Dir.Path() / "team";
+        fs::create_directory(Folder);
+        ASSERT_EQ(::chown(Folder.c_str(), Owner, Team), 0);
+        ::chmod(Folder.c_str(), 0777);
+        const std::string List = (Folder / "list.EVT").string();
+        WriteFile(List, "[S]\nk=1\n");
+        ASSERT_EQ(::chown(List.c_str(), Owner, Team), 0);
+        ::chmod(List.c_str(), C.Old);
+
+        const int Code = ExitCode(
+            SpawnAsNobody(C.WritersGroups, [&] { return WriteRefusal(List, "2") == "written"; }));
+        if (Code == CannotSwitch)
+            GTEST_SKIP() << "the system lets no process become user "
+                         << testutil::WriteProtectedFolder::Nobody;
+        EXPECT_EQ(Code, 0);
+        EXPECT_EQ(ReadFile(List), "[S]\nk=2\n");
+        EXPECT_EQ(StatOf(List).st_gid, C.Group);
+        EXPECT_EQ(StatOf(List).st_mode & 07777, C.New);
+        fs::remove_all(Folder);
+    }
 }
 
 // A save of "S" / "k" in a child process, held at one step of the replacement until the test
@@ -308,7 +628,11 @@ TEST_F(ReplaceFileTest, ATargetThatIsNotARegularFileIsRefusedAndStays) {
     fs::create_directory(Dir.Path() / "folder.EVT");
     fs::create_symlink("fifo.EVT", Dir.Path() / "tofifo.EVT");
     fs::create_symlink("real.EVT", Dir.Path() / "toreal.EVT");
-    for (const char *Name : {"fifo.EVT", "folder.EVT", "tofifo.EVT", "FIFO.evt"}) {
+    fs::create_symlink("loop-b.EVT", Dir.Path() / "loop-a.EVT");
+    fs::create_symlink("loop-a.EVT", Dir.Path() / "loop-b.EVT");
+    fs::create_symlink("self.EVT", Dir.Path() / "self.EVT");
+    for (const char *Name :
+         {"fifo.EVT", "folder.EVT", "tofifo.EVT", "FIFO.evt", "loop-a.EVT", "self.EVT"}) {
         const std::string File = Dir.File(Name);
         EXPECT_EQ(WriteRefusal(File, "2"), "Unable to write to " + File) << Name;
         EXPECT_EQ(TIniFile(File).ReadString("S", "k", "none"), "none") << Name;
@@ -317,13 +641,17 @@ TEST_F(ReplaceFileTest, ATargetThatIsNotARegularFileIsRefusedAndStays) {
     EXPECT_TRUE(fs::is_directory(Dir.Path() / "folder.EVT"));
     EXPECT_TRUE(fs::is_empty(Dir.Path() / "folder.EVT"));
     EXPECT_TRUE(fs::is_symlink(Dir.Path() / "tofifo.EVT"));
+    EXPECT_EQ(fs::read_symlink(Dir.Path() / "loop-a.EVT"), "loop-b.EVT");
+    EXPECT_EQ(fs::read_symlink(Dir.Path() / "loop-b.EVT"), "loop-a.EVT");
+    EXPECT_EQ(fs::read_symlink(Dir.Path() / "self.EVT"), "self.EVT");
 
     // A link to a regular file is written through, and stays a link.
     EXPECT_EQ(WriteRefusal(Dir.File("toreal.EVT"), "2"), "written");
     EXPECT_TRUE(fs::is_symlink(Dir.Path() / "toreal.EVT"));
     EXPECT_EQ(ReadFile(Real), "[S]\nk=2\n");
-    EXPECT_EQ(Entries(Dir.Path()), (std::set<std::string>{"fifo.EVT", "folder.EVT", "real.EVT",
-                                                          "tofifo.EVT", "toreal.EVT"}));
+    EXPECT_EQ(Entries(Dir.Path()),
+              (std::set<std::string>{"fifo.EVT", "folder.EVT", "loop-a.EVT", "loop-b.EVT",
+                                     "real.EVT", "self.EVT", "tofifo.EVT", "toreal.EVT"}));
 }
 
 TEST_F(ReplaceFileTest, ALogOnEntryThatIsNotARegularFileIsRefusedAndStays) {
@@ -336,6 +664,24 @@ TEST_F(ReplaceFileTest, ALogOnEntryThatIsNotARegularFileIsRefusedAndStays) {
     fs::create_directory(Entry);
     EXPECT_EQ(EntryRefusal("/opt/Kisworth"), "Failed to set data for 'Tolbrane Event Reminder'");
     EXPECT_TRUE(fs::is_directory(Entry));
+    EXPECT_EQ(Entries(Autostart), std::set<std::string>{EntryName});
+}
+
+TEST_F(ReplaceFileTest, ALogOnEntryThatIsALinkIsWrittenThroughAndALoopRefused) {
+    fs::create_directories(Autostart);
+    const fs::path Entry = Autostart / EntryName;
+    const fs::path Real = Dir.Path() / "kept" / "entry.desktop";
+    fs::create_directories(Real.parent_path());
+    WriteFile(Real, "[Desktop Entry]\n");
+    fs::create_symlink(Real, Entry);
+    EXPECT_EQ(EntryRefusal("/new/Kisworth"), "written");
+    EXPECT_EQ(fs::read_symlink(Entry), Real);
+    EXPECT_NE(ReadFile(Real).find("Exec=\"/new/Kisworth\"\n"), std::string::npos);
+
+    fs::remove(Entry);
+    fs::create_symlink(EntryName, Entry);
+    EXPECT_EQ(EntryRefusal("/opt/Kisworth"), "Failed to set data for 'Tolbrane Event Reminder'");
+    EXPECT_EQ(fs::read_symlink(Entry), EntryName);
     EXPECT_EQ(Entries(Autostart), std::set<std::string>{EntryName});
 }
 
