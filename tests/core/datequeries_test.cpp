@@ -96,6 +96,11 @@ struct TChangeCase {
     const char *Prev;
 };
 
+// Test names say which case; gtest need not print the bytes.
+void PrintTo(const TChangeCase &C, std::ostream *Out) {
+    *Out << C.Name;
+}
+
 const TChangeCase ChangeCases[] = {
     {"CursorsAnniversaryDeleted",
      [](TEventsList &L, auto &Items) { L.Months[3]->Delete(Items[1]); }, "D", "A"},
