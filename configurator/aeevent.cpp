@@ -53,6 +53,10 @@ TfrmAEEvent::TfrmAEEvent() {
     CreateControls();
 }
 
+TfrmAEEvent::~TfrmAEEvent() {
+    frmAEEvent = nullptr;
+}
+
 void TfrmAEEvent::CreateControls() {
     GroupBox1 = new QGroupBox(QStringLiteral(" Anniversary Details "), this);
     GroupBox1->setGeometry(8, 0, 377, 121);

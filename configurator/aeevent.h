@@ -20,8 +20,9 @@ class TfrmAEEvent : public QDialog {
     Q_OBJECT
 
 public:
-    // Stores the dialog in frmAEEvent.
+    // Stores the dialog in frmAEEvent, which its end clears, as the main window's does frmMain.
     TfrmAEEvent();
+    ~TfrmAEEvent() override;
 
     QGroupBox *GroupBox1 = nullptr;
     QLabel *Label1 = nullptr;

@@ -23,6 +23,7 @@
 #include "ui/help.h"
 #include "ui/listbox.h"
 #include "ui/msgdlg.h"
+#include "ui/placement.h"
 #include "ui/radiogroup.h"
 #include "ui/text.h"
 
@@ -241,8 +242,8 @@ void TfrmMain::FormCreate() {
         const int Left = Keys::Read(Settings, Keys::FormLeft);
         const int Width = Keys::Read(Settings, Keys::FormWidth);
         const int Height = Keys::Read(Settings, Keys::FormHeight);
-        move(Left, Top);
         resize(Width, Height);
+        move(ui::ShownPosition({QPoint(Left, Top), size()}));
         mnuOStartonCurrentMonth->setChecked(Keys::Read(Settings, Keys::UseCurrentMonth));
         const std::string Marker =
             platform::ExtractFilePath(platform::ProgramPath()) + "TOLBRANE.NEW";

@@ -135,7 +135,6 @@ void TEventsList::Clear() {
         delete Months[M];
         Months[M] = new TMyLinkList;
     }
-    FCurNode = nullptr;
     Modified = false;
     FileName.clear();
 }
@@ -249,8 +248,7 @@ TEventItem *TEventsList::FindNext(TDateTime Date) {
 
 TEventItem *TEventsList::NextEvent() {
     if (CurIndex + 1 < Months[CurMonth]->Count)
-        return MoveCursor(CurMonth, CurIndex + 1,
-                          NodeKnown() ? FCurNode->Next : Months[CurMonth]->ItemAt(CurIndex + 1));
+        return MoveCursor(CurMonth, CurIndex + 1, Months[CurMonth]->ItemAt(CurIndex + 1));
     int32_t Month = CurMonth;
     do
         Month = Month % 12 + 1;
@@ -260,8 +258,7 @@ TEventItem *TEventsList::NextEvent() {
 
 TEventItem *TEventsList::PrevEvent() {
     if (CurIndex > 0)
-        return MoveCursor(CurMonth, CurIndex - 1,
-                          NodeKnown() ? FCurNode->Prev : Months[CurMonth]->ItemAt(CurIndex - 1));
+        return MoveCursor(CurMonth, CurIndex - 1, Months[CurMonth]->ItemAt(CurIndex - 1));
     int32_t Month = CurMonth;
     do
         Month = Month == 1 ? 12 : Month - 1;
@@ -270,14 +267,9 @@ TEventItem *TEventsList::PrevEvent() {
 }
 
 TEventItem *TEventsList::MoveCursor(int32_t Month, int32_t Index, TListNode *Node) {
-    CurMonth = FNodeMonth = Month;
-    CurIndex = FNodeIndex = Index;
-    FCurNode = Node;
+    CurMonth = Month;
+    CurIndex = Index;
     return static_cast<TEventItem *>(Node);
-}
-
-bool TEventsList::NodeKnown() const {
-    return FCurNode != nullptr && CurMonth == FNodeMonth && CurIndex == FNodeIndex;
 }
 
 int32_t TEventsList::CountOnDay(int32_t Month, uint8_t Day) const {

@@ -72,7 +72,9 @@ public:
     std::string UniqueId(TIdSet &Taken);
     int32_t EventCount() const;
 
-    // Date queries of the reminder program; the cursor is CurMonth and CurIndex.
+    // Date queries of the reminder program; the cursor is CurMonth and CurIndex, and nothing
+    // else: a step within a month goes by position, so a month list changed since the cursor
+    // was set is stepped as it now stands. A walk of many steps follows the links itself.
     TEventItem *FindNext(TDateTime Date);
     TEventItem *NextEvent();
     TEventItem *PrevEvent();
@@ -86,15 +88,7 @@ public:
     static uint16_t PrevYearFor(int32_t Month, uint8_t Day, TDateTime Date);
 
 private:
-    // The cursor's node, so that a step follows its links instead of counting positions. It
-    // stands for CurMonth and CurIndex only while they hold the values it was set with; a
-    // cursor set from outside is stepped by position.
-    TListNode *FCurNode = nullptr;
-    int32_t FNodeMonth = 0;
-    int32_t FNodeIndex = 0;
-
     TEventItem *MoveCursor(int32_t Month, int32_t Index, TListNode *Node);
-    bool NodeKnown() const;
 };
 
 // The one anniversaries list of the running program.

@@ -27,6 +27,36 @@ int32_t RoundedShare(double Frac, int32_t Avail) {
     return static_cast<int32_t>(Whole);
 }
 
+// The list's cursor stepped by the links: within a month a step follows the node instead of
+// counting positions, and the list's own step crosses into another month. The node lives for
+// one choice, over which the list does not change.
+class TCalendarWalk {
+public:
+    TCalendarWalk(TEventsList &List, TEventItem *Start) : FList(List), FNode(Start) {}
+
+    TEventItem *Next() {
+        if (FNode->Next == nullptr)
+            return At(FList.NextEvent());
+        ++FList.CurIndex;
+        return At(FNode->Next);
+    }
+    TEventItem *Prev() {
+        if (FNode->Prev == nullptr)
+            return At(FList.PrevEvent());
+        --FList.CurIndex;
+        return At(FNode->Prev);
+    }
+
+private:
+    TEventsList &FList;
+    TListNode *FNode;
+
+    TEventItem *At(TListNode *Node) {
+        FNode = Node;
+        return static_cast<TEventItem *>(Node);
+    }
+};
+
 // Item is the cursor's anniversary, of the cursor's month. An earlier line counts the age
 // reached at its latest occurrence, the others the age their next occurrence brings.
 TForthcomingLine LineOf(const TEventsList &List, TEventItem *Item, TLineKind Kind,
@@ -58,8 +88,8 @@ void SplitCounts(int32_t &Prior, int32_t &Next, int32_t Avail) {
     Next = RoundedShare(FracNext, Avail);
 }
 
-// Every step goes through the list's cursor, whose month is the current anniversary's, so no
-// anniversary is looked up by position or searched for in the months.
+// Every step goes through the list's cursor, whose month is the current anniversary's, and
+// follows the links, so no anniversary is looked up by position or searched for in the months.
 TForthcoming ChooseForthcoming(TEventsList &List, TDateTime Today, int32_t Prior, int32_t Next) {
     TForthcoming Chosen;
     TEventItem *Current = FindNextOn(List, Today);
@@ -79,15 +109,16 @@ TForthcoming ChooseForthcoming(TEventsList &List, TDateTime Today, int32_t Prior
     if (Avail < int64_t{Prior} + Next)
         SplitCounts(Prior, Next, Avail);
 
+    TCalendarWalk Walk(List, Current);
     const TEventItem *First = nullptr;
     if (Prior > 0) {
         for (int32_t I = 0; I < Prior; ++I)
-            Current = List.PrevEvent();
+            Current = Walk.Prev();
         First = Current;
     }
     const auto Take = [&](TLineKind Kind) {
         Chosen.Lines.push_back(LineOf(List, Current, Kind, Today));
-        Current = List.NextEvent();
+        Current = Walk.Next();
     };
     for (int32_t I = 0; I < Prior; ++I)
         Take(lkEarlier);

@@ -6,6 +6,12 @@
 
 namespace ui {
 
+namespace {
+
+constexpr QLatin1Char Minus('-');
+
+} // namespace
+
 TSpinEdit::TSpinEdit(QWidget *Parent) : QSpinBox(Parent) {
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
 }
@@ -28,11 +34,11 @@ void TSpinEdit::SetMaxValue(int Value) {
     setValue(Held);
 }
 
-bool TSpinEdit::IsWholeNumber(const QString &Text) const {
-    const qsizetype Digits = minimum() < 0 && Text.startsWith(QLatin1Char('-')) ? 1 : 0;
-    return Text.size() > Digits && std::all_of(Text.begin() + Digits, Text.end(), [](QChar Ch) {
-               return Ch >= QLatin1Char('0') && Ch <= QLatin1Char('9');
-           });
+bool TSpinEdit::IsWholeNumber(const QString &Text) {
+    const qsizetype SignLength = Text.startsWith(Minus) ? 1 : 0;
+    return Text.size() > SignLength &&
+           std::all_of(Text.begin() + SignLength, Text.end(),
+                       [](QChar Ch) { return Ch >= QLatin1Char('0') && Ch <= QLatin1Char('9'); });
 }
 
 std::optional<int> TSpinEdit::Bounded(const QString &Text) const {
@@ -42,7 +48,7 @@ std::optional<int> TSpinEdit::Bounded(const QString &Text) const {
         return static_cast<int>(std::clamp<qlonglong>(Typed, minimum(), maximum()));
     // Too many digits for any integer: past the bound on its side all the same.
     if (IsWholeNumber(Text))
-        return Text.startsWith(QLatin1Char('-')) ? minimum() : maximum();
+        return Text.startsWith(Minus) ? minimum() : maximum();
     return std::nullopt;
 }
 
@@ -50,7 +56,8 @@ QValidator::State TSpinEdit::validate(QString &Input, int &Pos) const {
     const QValidator::State State = QSpinBox::validate(Input, Pos);
     if (State != QValidator::Invalid || FHeldWhileTyping)
         return State;
-    return IsWholeNumber(Input) ? QValidator::Intermediate : QValidator::Invalid;
+    // A sign is taken whatever the lower bound: "-5" reads as the bound, not as 5.
+    return IsWholeNumber(Input) || Input == Minus ? QValidator::Intermediate : QValidator::Invalid;
 }
 
 // What Enter and the arrows go on from when the text lies past a bound.

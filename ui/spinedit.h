@@ -37,7 +37,8 @@ protected:
 private:
     bool FHeldWhileTyping = false;
 
-    bool IsWholeNumber(const QString &Text) const;
+    // Digits, after a minus sign or not.
+    static bool IsWholeNumber(const QString &Text);
     // The nearer bound for a whole number past one; nothing for any other text.
     std::optional<int> Bounded(const QString &Text) const;
 };

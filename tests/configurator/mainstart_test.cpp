@@ -1,4 +1,8 @@
 // The main window's creation and destruction: settings, command line, first run and help.
+#include <QGuiApplication>
+#include <QScreen>
+#include <string>
+
 #include "mainfixture.h"
 #include "replacements.h"
 
@@ -186,5 +190,65 @@ TEST_F(MainStartTest, ASettingsFileThatCannotBeWrittenIsReportedAtTheEnd) {
     EXPECT_EQ(Messages()[0].Text, QString::fromStdString("Unable to write to " + SettingsFile()));
     EXPECT_EQ(Messages()[0].Title, "Error");
 }
+
+// A stored place against the one screen of the test's display: the window shows where it was
+// whenever any of it is on the screen, and otherwise at its size on the screen's nearest part.
+struct TStoredPlaceCase {
+    const char *Name;
+    QPoint (*Stored)(const QRect &Screen);
+    QPoint (*Shown)(const QRect &Screen, QPoint Stored);
+};
+
+// Test names say which case; gtest need not print the bytes.
+void PrintTo(const TStoredPlaceCase &C, std::ostream *Out) {
+    *Out << C.Name;
+}
+
+constexpr QSize StoredSize(500, 360);
+
+QPoint Kept(const QRect &, QPoint Stored) {
+    return Stored;
+}
+
+const TStoredPlaceCase StoredPlaceCases[] = {
+    {"OnTheScreen", [](const QRect &S) { return S.topLeft() + QPoint(40, 50); }, Kept},
+    {"PartlyPastTheRightAndBottom",
+     [](const QRect &S) { return S.bottomRight() - QPoint(100, 50); }, Kept},
+    {"PartlyAboveAndLeft", [](const QRect &S) { return S.topLeft() - QPoint(450, 300); }, Kept},
+    {"PastTheRightAndBottom", [](const QRect &S) { return S.bottomRight() + QPoint(1000, 800); },
+     [](const QRect &S, QPoint) {
+         return S.bottomRight() + QPoint(1, 1) - QPoint(StoredSize.width(), StoredSize.height());
+     }},
+    {"FarLeft", [](const QRect &S) { return QPoint(S.left() - 3000, S.top() + 20); },
+     [](const QRect &S, QPoint) { return S.topLeft() + QPoint(0, 20); }},
+    {"FarAbove", [](const QRect &S) { return QPoint(S.left() + 30, S.top() - 2000); },
+     [](const QRect &S, QPoint) { return S.topLeft() + QPoint(30, 0); }},
+};
+
+class StoredPlace : public MainFixture, public ::testing::WithParamInterface<TStoredPlaceCase> {};
+
+TEST_P(StoredPlace, ShowsTheWindowOnAScreenAndStoresWhereItShowed) {
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint Stored = GetParam().Stored(Screen);
+    const QPoint Expected = GetParam().Shown(Screen, Stored);
+    WriteSetting("FormPosition", "Left", std::to_string(Stored.x()));
+    WriteSetting("FormPosition", "Top", std::to_string(Stored.y()));
+    WriteSetting("FormPosition", "Width", std::to_string(StoredSize.width()));
+    WriteSetting("FormPosition", "Height", std::to_string(StoredSize.height()));
+    Create();
+    Show();
+    EXPECT_EQ(Main->pos(), Expected) << Main->x() << "," << Main->y();
+    EXPECT_EQ(Main->size(), StoredSize);
+    EXPECT_TRUE(Main->frameGeometry().intersects(Screen));
+    Destroy();
+    EXPECT_EQ(Setting("FormPosition", "Left"), std::to_string(Expected.x()));
+    EXPECT_EQ(Setting("FormPosition", "Top"), std::to_string(Expected.y()));
+    EXPECT_EQ(Setting("FormPosition", "Width"), std::to_string(StoredSize.width()));
+    EXPECT_EQ(Setting("FormPosition", "Height"), std::to_string(StoredSize.height()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredPlace, ::testing::ValuesIn(StoredPlaceCases),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
 
 } // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "core/evntlist.h"
 
 namespace {
@@ -82,6 +86,55 @@ TEST(DateQueries, ACursorSetFromOutsideStepsFromThatPosition) {
     EXPECT_EQ(L.PrevEvent(), B);
     EXPECT_EQ(L.CurIndex, 1);
 }
+
+// The month lists are public and the configuration program edits them: a step after a change
+// goes from the cursor's position in the list as it now stands.
+struct TChangeCase {
+    const char *Name;
+    std::function<void(TEventsList &, std::vector<TEventItem *> &)> Change;
+    const char *Next;
+    const char *Prev;
+};
+
+// Test names say which case; gtest need not print the bytes.
+void PrintTo(const TChangeCase &C, std::ostream *Out) {
+    *Out << C.Name;
+}
+
+const TChangeCase ChangeCases[] = {
+    {"CursorsAnniversaryDeleted",
+     [](TEventsList &L, auto &Items) { L.Months[3]->Delete(Items[1]); }, "D", "A"},
+    {"EarlierOneDeleted", [](TEventsList &L, auto &Items) { L.Months[3]->Delete(Items[0]); }, "D",
+     "B"},
+    {"EarlierOneAdded", [](TEventsList &L, auto &) { Add(L, 3, 1, "new"); }, "B", "new"},
+    {"MonthCleared",
+     [](TEventsList &L, auto &) {
+         L.Months[3]->Clear();
+         Add(L, 3, 5, "E");
+         Add(L, 3, 6, "F");
+         Add(L, 3, 7, "G");
+     },
+     "G", "E"},
+};
+
+class DateQueriesAfterChange : public ::testing::TestWithParam<TChangeCase> {};
+
+TEST_P(DateQueriesAfterChange, StepFromTheCursorsPosition) {
+    for (const bool Forward : {true, false}) {
+        SCOPED_TRACE(Forward ? "NextEvent" : "PrevEvent");
+        TEventsList L;
+        std::vector<TEventItem *> Items = {Add(L, 3, 10, "A"), Add(L, 3, 15, "B"),
+                                           Add(L, 3, 20, "C"), Add(L, 3, 25, "D")};
+        ASSERT_EQ(L.FindNext(On(15, 3)), Items[1]);
+        GetParam().Change(L, Items);
+        const TEventItem *Step = Forward ? L.NextEvent() : L.PrevEvent();
+        ASSERT_NE(Step, nullptr);
+        EXPECT_EQ(Step->EventText, Forward ? GetParam().Next : GetParam().Prev);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DateQueriesAfterChange, ::testing::ValuesIn(ChangeCases),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST(DateQueries, OneAnniversaryIsEveryStep) {
     TEventsList L;

@@ -1,6 +1,7 @@
 #include "reminder/remain.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -402,13 +403,16 @@ TEST_F(Countdown, ReactivationKeepsARunningCountdown) {
     Activate(Form.get());
     ASSERT_TRUE(Form->tmrTimer->isActive());
     const int Started = Form->tmrTimer->remainingTime();
-    ASSERT_TRUE(WaitFor([&] { return Form->tmrTimer->remainingTime() < Started - 700; }));
+    // Some of the countdown runs: the wait ends on a timer of its own, however slow the machine.
+    QEventLoop Loop;
+    QTimer::singleShot(700, Qt::PreciseTimer, &Loop, &QEventLoop::quit);
+    Loop.exec();
     QWidget Other;
     Other.show();
     Activate(&Other);
     Activate(Form.get());
     EXPECT_TRUE(Form->tmrTimer->isActive());
-    EXPECT_LT(Form->tmrTimer->remainingTime(), Started - 700);
+    EXPECT_LE(Form->tmrTimer->remainingTime(), Started - 700);
 }
 
 TEST_F(Countdown, RunningOutClosesTheWindow) {
