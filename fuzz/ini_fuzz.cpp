@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -31,6 +32,11 @@ const std::string &FuzzFile() {
         return (FuzzFolder() / "fuzz.ini").string();
     }();
     return Path;
+}
+
+std::string ReadAll(const std::string &Path) {
+    std::ifstream In(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
 
 // Candidate names taken from the input itself, so that reads hit real sections and keys. Lines
@@ -134,14 +140,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
         } catch (const platform::EIniFileError &) {
         }
     }
-    Ini.Batch([&] {
-        Ini.EraseSection(Erased);
-        if (CanWrite)
-            Ini.WriteString(Target, Key, Value);
-        Ini.WriteInteger("Fuzz", "n", static_cast<int32_t>(Size));
-        const platform::TIniValue Whole[] = {{"a", Value}, {"b", "2"}};
-        Ini.WriteSection("FuzzWhole", Whole);
-    });
+    const auto Change = [&](platform::TIniFile &File) {
+        File.Batch([&] {
+            File.EraseSection(Erased);
+            if (CanWrite)
+                File.WriteString(Target, Key, Value);
+            File.WriteInteger("Fuzz", "n", static_cast<int32_t>(Size));
+            const platform::TIniValue Whole[] = {{"a", Value}, {"b", "2"}};
+            File.WriteSection("FuzzWhole", Whole);
+        });
+    };
+    Change(Ini);
+
+    // A byte-order mark before the text changes nothing read, and stays first with every other
+    // byte written as without it.
+    const std::string Mark = "\xEF\xBB\xBF";
+    if (Text.compare(0, Mark.size(), Mark) != 0) {
+        const std::string MarkedPath = Path + ".marked";
+        std::ofstream(MarkedPath, std::ios::binary) << Mark + Text;
+        platform::TIniFile Marked(MarkedPath);
+        for (const auto &[Name, Old] : Before)
+            Check(Marked.ReadString(Name.first, Name.second, "\x01") == Old);
+        Check(Marked.ReadSections() == Sections);
+        Change(Marked);
+        Check(ReadAll(MarkedPath) == Mark + ReadAll(Path));
+        std::filesystem::remove(MarkedPath);
+    }
 
     // A fresh object reads from disk; both must agree with what was written and kept.
     platform::TIniFile Again(Path);

@@ -14,17 +14,21 @@ namespace platform::detail {
 // Gathers the many short pieces of a file into large writes.
 class BlockWriter {
 public:
-    explicit BlockWriter(int Fd) : FFd(Fd) {}
+    // LineEnd is what a line lacking one gets when more follows.
+    BlockWriter(int Fd, std::string_view LineEnd) : FFd(Fd), FLineEnd(LineEnd) {}
 
     // Only a file's last line can lack its line end; it gets one when more follows.
     void PutLines(std::string_view Text) {
         if (Text.empty())
             return;
         if (FLast && *FLast != '\n' && *FLast != '\r')
-            Put("\n");
+            Put(FLineEnd);
         Put(Text);
         FLast = Text.back();
     }
+
+    // Bytes before the first line, such as a byte-order mark: no line end comes after them.
+    void PutPrefix(std::string_view Text) { Put(Text); }
 
     bool Finish() {
         Flush();
@@ -34,6 +38,7 @@ public:
 private:
     static constexpr size_t Capacity = 64 * 1024;
     int FFd;
+    std::string_view FLineEnd;
     std::unique_ptr<char[]> FBuffer = std::make_unique_for_overwrite<char[]>(Capacity);
     size_t FUsed = 0;
     std::optional<char> FLast; // none before the first line; a line may end in any byte

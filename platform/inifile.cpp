@@ -62,6 +62,18 @@ void CheckWritable(const std::string &FileName, std::string_view Section, std::s
         throw EIniFileError("Unable to write to " + FileName);
 }
 
+// Counts a call for as long as it runs, also when it ends by an exception.
+class Counting {
+public:
+    explicit Counting(int &Count) : FCount(Count) { ++FCount; }
+    ~Counting() { --FCount; }
+    Counting(const Counting &) = delete;
+    Counting &operator=(const Counting &) = delete;
+
+private:
+    int &FCount;
+};
+
 } // namespace
 
 struct TIniFile::Impl {
@@ -73,9 +85,10 @@ struct TIniFile::Impl {
     Descriptor Held;
     std::unique_ptr<Model> Data;
     int Depth = 0;
+    int Scanning = 0; // ReadSection calls running: their loops hold views into Data
 
     Model &Fresh(const std::string &FileName) {
-        if (Depth == 0 || !Data) {
+        if ((Depth == 0 && Scanning == 0) || !Data) {
             std::string Resolved = ResolveFileName(FileName);
             struct stat Info;
             const bool Found = ::stat(Resolved.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
@@ -115,6 +128,21 @@ struct TIniFile::Impl {
         Held = std::move(File);
     }
 
+    // A write would change or free the lines that a running ReadSection goes through.
+    void RefuseWhileScanning(const std::string &FileName) const {
+        if (Scanning > 0)
+            throw std::logic_error("A write to " + FileName + " from inside ReadSection");
+    }
+
+    // Into the running batch, or else in a batch of its own.
+    template <class Change> void Apply(TIniFile &Ini, const Change &Write) {
+        RefuseWhileScanning(Ini.FileName());
+        if (Depth > 0)
+            Write(*Data);
+        else
+            Ini.Batch([&] { Write(*Data); });
+    }
+
     void Drop() {
         Data.reset();
         Held.Reset();
@@ -127,7 +155,7 @@ struct TIniFile::Impl {
         if (Data->Unreadable || IsReadOnlyPath(FileName))
             throw Refused;
         const bool Replaced = ReplaceFile(FollowLinks(Path), [this](int Fd) {
-            BlockWriter Out(Fd);
+            BlockWriter Out(Fd, Data->AddedLineEnd());
             Data->Serialise(Out);
             return Out.Finish();
         });
@@ -178,20 +206,18 @@ std::vector<std::string> TIniFile::ReadSectionKeys(std::string_view Section) {
 void TIniFile::ReadSection(
     std::string_view Section,
     const std::function<void(std::string_view Ident, std::string_view Value)> &Each) {
-    FImpl->Fresh(FFileName).ForEachKey(Section,
-                                       [&Each](std::string_view Key, std::string_view Value) {
-                                           Each(Key, Value);
-                                           return true;
-                                       });
+    Model &Data = FImpl->Fresh(FFileName);
+    const Counting Scan(FImpl->Scanning);
+    Data.ForEachKey(Section, [&Each](std::string_view Key, std::string_view Value) {
+        Each(Key, Value);
+        return true;
+    });
 }
 
 void TIniFile::WriteString(std::string_view Section, std::string_view Ident,
                            std::string_view Value) {
     CheckWritable(FFileName, Section, Ident);
-    if (FImpl->Depth > 0)
-        FImpl->Data->Write(Section, Ident, Value);
-    else
-        Batch([&] { FImpl->Data->Write(Section, Ident, Value); });
+    FImpl->Apply(*this, [&](Model &Data) { Data.Write(Section, Ident, Value); });
 }
 
 void TIniFile::WriteInteger(std::string_view Section, std::string_view Ident, int32_t Value) {
@@ -203,24 +229,19 @@ void TIniFile::WriteBool(std::string_view Section, std::string_view Ident, bool 
 }
 
 void TIniFile::EraseSection(std::string_view Section) {
-    if (FImpl->Depth > 0)
-        FImpl->Data->Erase(Section);
-    else
-        Batch([&] { FImpl->Data->Erase(Section); });
+    FImpl->Apply(*this, [&](Model &Data) { Data.Erase(Section); });
 }
 
 void TIniFile::WriteSection(std::string_view Section, std::span<const TIniValue> Values) {
     CheckWritable(FFileName, Section, "");
     for (const TIniValue &Entry : Values)
         CheckWritable(FFileName, Section, Entry.Ident);
-    if (FImpl->Depth > 0)
-        FImpl->Data->WriteSection(Section, Values);
-    else
-        Batch([&] { FImpl->Data->WriteSection(Section, Values); });
+    FImpl->Apply(*this, [&](Model &Data) { Data.WriteSection(Section, Values); });
 }
 
 void TIniFile::Batch(const std::function<void()> &Changes) {
     Impl &I = *FImpl;
+    I.RefuseWhileScanning(FFileName);
     if (I.Depth > 0) {
         Changes();
         return;

@@ -62,7 +62,10 @@ public:
     std::vector<std::string> ReadSectionKeys(std::string_view Section);
     // Each key line of the section (the first of that name) in file order, repeated keys
     // included, with its value as ReadString gives it; the views last until Each returns. For
-    // readers that go through a section whole: nothing of it is copied or indexed.
+    // readers that go through a section whole: nothing of it is copied or indexed. Each may read
+    // through this object and sees the file as it was when ReadSection began; a write or a Batch
+    // from inside Each would change the lines being gone through, and is refused with
+    // std::logic_error.
     void
     ReadSection(std::string_view Section,
                 const std::function<void(std::string_view Ident, std::string_view Value)> &Each);

@@ -12,7 +12,9 @@ namespace platform::detail {
 void Model::Parse() {
     FParsed = true;
     const std::string_view Text(FText.data(), FText.size());
-    FSections.emplace_back().Start = Text.data();
+    FLineEnd = LineEndFor(Text);
+    FMark = LeadingMark(Text);
+    FSections.emplace_back().Start = Text.data() + FMark.size();
     FSections.back().Shadowed = true;
     if (Text.size() > UINT32_MAX) {
         Unreadable = true; // beyond what the offsets hold; never replace it by a part
@@ -24,12 +26,12 @@ void Model::Parse() {
         ++Brackets;
     FSections.reserve(Brackets + 1);
     FIndex.Reserve(Brackets);
-    size_t BodyStart = 0;
+    size_t BodyStart = FMark.size();
     for (size_t Pos = Text.find('['); Pos != std::string_view::npos; Pos = Text.find('[', Pos)) {
         size_t Start = Pos;
         while (Start > 0 && IsBlank(Text[Start - 1]))
             --Start;
-        if (Start > 0 && !IsLineEnd(Text[Start - 1])) {
+        if (Start > FMark.size() && !IsLineEnd(Text[Start - 1])) {
             ++Pos;
             continue;
         }

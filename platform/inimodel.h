@@ -173,7 +173,7 @@ public:
         Key = Trim(Key);
         Section *S = Find(SectionName);
         if (!S) {
-            const std::string_view Header = FAdded.Store({"[", SectionName, "]\n"});
+            const std::string_view Header = FAdded.Store({"[", SectionName, "]", FLineEnd});
             AddSection(Header, Header.substr(1, SectionName.size()));
             S = &FSections.back();
         }
@@ -182,9 +182,9 @@ public:
         const std::string_view Encoded = EncodeValue(Value, Scratch);
         if (const auto Position = Lines.Find(Key)) {
             std::string_view &Line = Lines.Pieces[*Position].Text;
-            Line = FAdded.Store({ParseKeyLine(Line)->Key, "=", Encoded, "\n"});
+            Line = FAdded.Store({ParseKeyLine(Line)->Key, "=", Encoded, FLineEnd});
         } else {
-            Lines.AddKey(Key, FAdded.Store({Key, "=", Encoded, "\n"}));
+            Lines.AddKey(Key, FAdded.Store({Key, "=", Encoded, FLineEnd}));
         }
         Dirty = true;
     }
@@ -213,14 +213,15 @@ public:
     // only serialised again; a later write to it splits it into lines like any other.
     void WriteSection(std::string_view SectionName, std::span<const TIniValue> Values) {
         SectionName = Trim(SectionName);
-        std::string Text = "[" + std::string(SectionName) + "]\n";
+        std::string Text = "[";
+        Text.append(SectionName).append("]").append(FLineEnd);
         const size_t HeaderSize = Text.size();
         std::string Scratch;
         for (const TIniValue &Entry : Values)
             Text.append(Trim(Entry.Ident))
                 .append("=")
                 .append(EncodeValue(Entry.Value, Scratch))
-                .append("\n");
+                .append(FLineEnd);
         const std::string_view Stored = FAdded.Store({Text});
         const auto Index = static_cast<uint32_t>(FSections.size());
         Section &S = NewSection(Stored.substr(0, HeaderSize), Stored.substr(1, SectionName.size()));
@@ -233,7 +234,11 @@ public:
 
     std::vector<std::string> SectionNames() const;
 
+    // What the lines a write adds end with.
+    std::string_view AddedLineEnd() const { return FLineEnd; }
+
     template <class Writer> void Serialise(Writer &Out) const {
+        Out.PutPrefix(FMark);
         for (const Section &S : FSections)
             if (!S.Erased) {
                 if (S.HeaderSize > 0)
@@ -258,6 +263,8 @@ private:
     std::vector<KeyLine> FShortKeys;
     std::optional<uint32_t> FLastFound;
     bool FParsed = false;
+    std::string_view FLineEnd = "\n";
+    std::string_view FMark; // a byte-order mark before the first line, kept there
 
     void Parse();
 

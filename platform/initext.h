@@ -162,6 +162,22 @@ inline size_t LineEnd(std::string_view Text, size_t Pos) {
     return Text.size();
 }
 
+// Editors on every system may open a UTF-8 file with a byte-order mark; it belongs to no line.
+inline std::string_view LeadingMark(std::string_view Text) {
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    return Text.starts_with(ByteOrderMark) ? Text.substr(0, ByteOrderMark.size())
+                                           : std::string_view();
+}
+
+// The line end that lines added to Text take, so that a file keeps one kind: that of its first
+// line, LF when it has none.
+inline std::string_view LineEndFor(std::string_view Text) {
+    const std::string_view First = Text.substr(0, LineEnd(Text, 0));
+    if (First.ends_with("\r\n"))
+        return "\r\n";
+    return First.ends_with('\r') ? "\r" : "\n";
+}
+
 // The start of the line that holds Pos, not before From; the way back covers only a key.
 inline size_t LineStart(std::string_view Text, size_t From, size_t Pos) {
     while (Pos > From && !IsLineEnd(Text[Pos - 1]))

@@ -209,6 +209,55 @@ TEST_F(MainFilesTest, SaveOnAnUntitledListAsksForAName) {
     EXPECT_TRUE(std::filesystem::exists(Target));
 }
 
+// Lists from editors of other systems: CRLF lines, with or without a UTF-8 byte-order mark
+// before the first section. Every month opens, and a save writes each section once, keeps the
+// mark first and the sections the program does not know as they were, and ends its own lines
+// as the file's other lines end.
+TEST_F(MainFilesTest, AnEditorsCrlfListOpensWholeAndSavesInItsOwnKind) {
+    const std::string Foreign = "[Notes]\r\n; typed by hand\r\nowner = me \r\n";
+    const auto Count = [](const std::string &Text, const std::string &Part) {
+        size_t Found = 0;
+        for (size_t Pos = Text.find(Part); Pos != std::string::npos; Pos = Text.find(Part, Pos + 1))
+            ++Found;
+        return Found;
+    };
+    for (const std::string Mark : {"", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(Mark.empty() ? "without a mark" : "with a mark");
+        const std::string File = Dir.File(Mark.empty() ? "plain.EVT" : "marked.EVT");
+        testutil::WriteFile(File, Mark +
+                                      "[January]\r\nNumberOfItems=2\r\n1=A0001\r\n2=A0002\r\n"
+                                      "[A0001]\r\nDayNumber=3\r\nEventText=Old three\r\n"
+                                      "[A0002]\r\nDayNumber=8\r\nEventText=Old eight\r\n" +
+                                      Foreign);
+        const auto Open = [&] {
+            ui::testing::QueueFileAnswer(QString::fromStdString(File));
+            Main->mnuFOpen->trigger();
+            ChooseMonth(1);
+        };
+        Open();
+        EXPECT_EQ(Lines(), QStringList({"3 - Old three  ", "8 - Old eight  "}));
+        WhenDialogOpens([&] {
+            FillDialog("5", "Added five", "");
+            QTest::mouseClick(AEEvent->btnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(Main->btnAdd, Qt::LeftButton);
+        Main->mnuFSave->trigger();
+
+        const std::string Saved = testutil::ReadFile(File);
+        EXPECT_EQ(Saved.substr(0, Mark.size() + Foreign.size()), Mark + Foreign);
+        EXPECT_EQ(Count(Saved, "\xEF\xBB\xBF"), Mark.size() / 3);
+        EXPECT_EQ(Count(Saved, "[January]"), 1u);
+        EXPECT_EQ(Count(Saved, "EventText=Old three\r\n"), 1u);
+        EXPECT_EQ(Count(Saved, "\n"), Count(Saved, "\r\n")) << "every line ends in CRLF";
+        EXPECT_EQ(Count(Saved, "\r"), Count(Saved, "\r\n")) << "every line ends in CRLF";
+
+        Main->mnuFNew->trigger();
+        Open();
+        EXPECT_EQ(Lines(), QStringList({"3 - Old three  ", "5 - Added five  ", "8 - Old eight  "}));
+        EXPECT_TRUE(Messages().empty());
+    }
+}
+
 TEST_F(MainFilesTest, ADropOpensOnlyTheFirstFileTakenWhole) {
     std::filesystem::path Deep = Dir.Path();
     while (Deep.string().size() < 300)

@@ -153,7 +153,8 @@ TEST_F(MainStartTest, WithoutAHelpFileHelpIsSwitchedOff) {
     EXPECT_TRUE(ui::testing::HelpRequests().empty());
 }
 
-// Lines of the user's own, other sections and mixed line ends stay as they were.
+// Lines of the user's own, other sections and mixed line ends stay as they were; the lines
+// written end as the first line does.
 TEST_F(MainStartTest, TheEndWritesItsSixKeysInOneReplacement) {
     const std::string List = Dir.File("list.EVT");
     testutil::WriteListFile(List, {{6, 1, "June one"}});
@@ -170,9 +171,9 @@ TEST_F(MainStartTest, TheEndWritesItsSixKeysInOneReplacement) {
     EXPECT_EQ(Replacements.Take(), 1);
     EXPECT_EQ(testutil::ReadFile(SettingsFile()),
               "; kept by hand\r\n[Kisworth]\r\nShowOnStartup=1\r\n\r\n"
-              "[FormPosition]\nLeft=40\nTop=50\nExtra=x\nWidth=500\nHeight=360\n"
+              "[FormPosition]\nLeft=40\r\nTop=50\r\nExtra=x\nWidth=500\r\nHeight=360\r\n"
               "[Startup]\nLoadFile=" +
-                  List + "\nUseCurrentMonth=0\n[Other]\nKey=value");
+                  List + "\r\nUseCurrentMonth=0\r\n[Other]\nKey=value");
     Create();
     EXPECT_EQ(Main->geometry(), QRect(40, 50, 500, 360)) << "the next start reads them";
     EXPECT_FALSE(Main->mnuOStartonCurrentMonth->isChecked());

@@ -330,13 +330,14 @@ TEST_F(ReminderOptionsTest, OkWritesItsEightKeysInOneReplacement) {
         {"keys in another order, one of the user's own",
          Others + "[Kisworth]\nNextEvents=9\nUseFile=/old.EVT\nNote=mine\nShowOnStartup=0\n"
                   "[Other]\nKey=value",
-         Others + "[Kisworth]\nNextEvents=10\nUseFile=" + List.string() +
-             "\nNote=mine\nShowOnStartup=1\nShowEveryTime=0\nDaysPrior=14\nManualClose=0\n"
-             "ShowForSecs=30\nPriorEvents=2\n[Other]\nKey=value"},
+         Others + "[Kisworth]\nNextEvents=10\r\nUseFile=" + List.string() +
+             "\r\nNote=mine\nShowOnStartup=1\r\nShowEveryTime=0\r\nDaysPrior=14\r\n"
+             "ManualClose=0\r\nShowForSecs=30\r\nPriorEvents=2\r\n[Other]\nKey=value"},
         {"no reminder section", Others + "[Other]\nKey=value",
-         Others + "[Other]\nKey=value\n[Kisworth]\nShowOnStartup=1\nUseFile=" + List.string() +
-             "\nShowEveryTime=0\nDaysPrior=14\nManualClose=0\nShowForSecs=30\nPriorEvents=2\n"
-             "NextEvents=10\n"},
+         Others +
+             "[Other]\nKey=value\r\n[Kisworth]\r\nShowOnStartup=1\r\nUseFile=" + List.string() +
+             "\r\nShowEveryTime=0\r\nDaysPrior=14\r\nManualClose=0\r\nShowForSecs=30\r\n"
+             "PriorEvents=2\r\nNextEvents=10\r\n"},
     };
     for (const auto &C : Cases) {
         SCOPED_TRACE(C.What);

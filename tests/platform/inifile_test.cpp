@@ -207,23 +207,23 @@ TEST_F(IniFileTest, WritesChangeOnlyTheirOwnLines) {
                               "\r\n"
                               "[Colors]\r\n"
                               "Back=white\r\n"
-                              "Fore=red\n"
-                              "Border=grey\n"
+                              "Fore=red\r\n"
+                              "Border=grey\r\n"
                               "\r\n"
                               "[Empty]\n"
-                              "Count=-3\n"
+                              "Count=-3\r\n"
                               "; nothing here yet\n"
                               "\n"
                               "[Other]\n"
                               "keep=1\n"
-                              "flag=1\n"
+                              "flag=1\r\n"
                               "\n"
                               "; trailing comment\n"
                               "[Tail]\n"
-                              "last=x\n"
-                              "more=y\n"
-                              "[New]\n"
-                              "k=w\n");
+                              "last=x\r\n"
+                              "more=y\r\n"
+                              "[New]\r\n"
+                              "k=w\r\n");
 }
 
 // A CR closing the file reads as a line end, before and after a line is added behind it.
@@ -237,8 +237,9 @@ TEST_F(IniFileTest, CarriageReturnAtEndOfFileStaysALineEnd) {
     EXPECT_EQ(Ini.ReadSections(), (std::vector<std::string>{"A", "B"}));
 }
 
-// Files from editors of every kind: LF, CRLF, a lone CR, or a mix. Each ends a line, and the
-// lines that no write touches keep their bytes, line ends included.
+// Files from editors of every kind: LF, CRLF, a lone CR, or a mix. Each ends a line, the lines
+// that no write touches keep their bytes, line ends included, and the lines a write adds end as
+// the first line does, so that a file of one kind stays one.
 TEST_F(IniFileTest, LinesEndAtLfCrlfOrALoneCr) {
     const std::vector<std::string> Lines = {"; notes", "[A]", "k=1", "m = 2",
                                             "",        "[B]", "k=3", "; end of B"};
@@ -252,14 +253,15 @@ TEST_F(IniFileTest, LinesEndAtLfCrlfOrALoneCr) {
         {"mixed", {"\r", "\r\n", "\r", "\n", "\r", "\n", "\r\n", "\r"}},
     };
     for (const auto &Case : Cases) {
+        const std::string &Added = Case.Ends[0];
         std::string Content, Expected;
         for (size_t I = 0; I < Lines.size(); ++I) {
             Content += Lines[I] + Case.Ends[I];
-            Expected += Lines[I] == "k=1" ? "k=changed\n" : Lines[I] + Case.Ends[I];
+            Expected += Lines[I] == "k=1" ? "k=changed" + Added : Lines[I] + Case.Ends[I];
             if (Lines[I] == "k=3")
-                Expected += "new=4\n";
+                Expected += "new=4" + Added;
         }
-        Expected += "[C]\nc=5\n";
+        Expected += "[C]" + Added + "c=5" + Added + "[D]" + Added + "d=6" + Added;
         WriteFile(Path, Content);
         TIniFile Ini(Path);
         EXPECT_EQ(Ini.ReadString("A", "k", Default), "1") << Case.Name;
@@ -272,6 +274,8 @@ TEST_F(IniFileTest, LinesEndAtLfCrlfOrALoneCr) {
             Ini.WriteString("A", "k", "changed");
             Ini.WriteString("B", "new", "4");
             Ini.WriteString("C", "c", "5");
+            const platform::TIniValue Whole[] = {{"d", "6"}};
+            Ini.WriteSection("D", Whole);
         });
         EXPECT_EQ(ReadFile(Path), Expected) << Case.Name;
         EXPECT_EQ(TIniFile(Path).ReadString("B", "k", Default), "3") << Case.Name;
@@ -279,17 +283,53 @@ TEST_F(IniFileTest, LinesEndAtLfCrlfOrALoneCr) {
         Expected.erase(Expected.find("[A]"), Expected.find("[B]") - Expected.find("[A]"));
         EXPECT_EQ(ReadFile(Path), Expected) << Case.Name;
     }
+    // Without a line end to follow, as in a new file, lines end in LF.
+    for (const char *Content : {static_cast<const char *>(nullptr), "", "[A]"}) {
+        fs::remove(Path);
+        if (Content)
+            WriteFile(Path, Content);
+        TIniFile Ini(Path);
+        Ini.WriteString("B", "k", "1");
+        const std::string Before = Content ? Content : "";
+        EXPECT_EQ(ReadFile(Path), Before + (Before.empty() ? "" : "\n") + "[B]\nk=1\n");
+    }
 }
 
 // Found by the fuzzer: a last line ending in a NUL byte lost its line end to what followed.
+// The line end it gets is the file's own.
 TEST_F(IniFileTest, ALastLineEndingInAnyByteGetsItsLineEnd) {
-    for (const std::string &Last :
-         {std::string("k=\0", 3), std::string("\0", 1), std::string("k=1\x7f")}) {
-        WriteFile(Path, "[A]\n" + Last);
+    for (const std::string End : {"\n", "\r\n", "\r"})
+        for (const std::string &Last :
+             {std::string("k=\0", 3), std::string("\0", 1), std::string("k=1\x7f")}) {
+            WriteFile(Path, "[A]" + End + Last);
+            TIniFile Ini(Path);
+            Ini.WriteString("B", "k", "2");
+            EXPECT_EQ(ReadFile(Path), "[A]" + End + Last + End + "[B]" + End + "k=2" + End);
+            EXPECT_EQ(TIniFile(Path).ReadString("B", "k", Default), "2");
+        }
+}
+
+// Editors may open a file with a UTF-8 byte-order mark: the first section is found behind it,
+// and a save keeps it first and every other byte as before.
+TEST_F(IniFileTest, LeadingByteOrderMarkIsPassedOverAndKept) {
+    const std::string Mark = "\xEF\xBB\xBF";
+    for (const std::string End : {"\n", "\r\n"}) {
+        const std::string Rest = "[Item]" + End + "Text=old" + End + "[Other]" + End + "k=1" + End;
+        WriteFile(Path,
+                  Mark + "  [January]" + End + "NumberOfItems=1" + End + "1=Item" + End + Rest);
         TIniFile Ini(Path);
-        Ini.WriteString("B", "k", "2");
-        EXPECT_EQ(ReadFile(Path), "[A]\n" + Last + "\n[B]\nk=2\n");
-        EXPECT_EQ(TIniFile(Path).ReadString("B", "k", Default), "2");
+        EXPECT_EQ(Ini.ReadInteger("january", "NumberOfItems", 0), 1);
+        EXPECT_EQ(Ini.ReadSections(), (std::vector<std::string>{"January", "Item", "Other"}));
+        Ini.Batch([&] {
+            Ini.EraseSection("January");
+            Ini.WriteInteger("January", "NumberOfItems", 2);
+        });
+        EXPECT_EQ(ReadFile(Path), Mark + Rest + "[January]" + End + "NumberOfItems=2" + End);
+        Ini.WriteString("Item", "Text", "new");
+        EXPECT_EQ(ReadFile(Path), Mark + "[Item]" + End + "Text=new" + End + "[Other]" + End +
+                                      "k=1" + End + "[January]" + End + "NumberOfItems=2" + End);
+        EXPECT_EQ(TIniFile(Path).ReadSections(),
+                  (std::vector<std::string>{"Item", "Other", "January"}));
     }
 }
 
@@ -520,6 +560,62 @@ TEST_F(IniFileTest, SectionReadWholeGivesItsKeysAsReadOneByOne) {
                                           {"Bad", "12x"},
                                           {"Year", "2001"}}));
     });
+}
+
+// The callback goes through lines of the model that a write would change or free.
+TEST_F(IniFileTest, WritesFromInsideASectionReadAreRefused) {
+    const std::string Content = "[S]\na=1\nb=2\nc=3\n[T]\nt=1\n";
+    WriteFile(Path, Content);
+    TIniFile Ini(Path);
+    const platform::TIniValue Whole[] = {{"x", "1"}};
+    const std::function<void()> Writes[] = {
+        [&] { Ini.WriteString("S", "a", "changed"); },
+        [&] { Ini.WriteString("New", "k", "v"); },
+        [&] { Ini.WriteInteger("S", "d", 4); },
+        [&] { Ini.WriteBool("T", "t", false); },
+        [&] { Ini.EraseSection("S"); },
+        [&] { Ini.WriteSection("S", Whole); },
+        [&] { Ini.Batch([] {}); },
+    };
+    const auto ReadWriting = [&](const std::function<void()> &Write) {
+        std::vector<std::string> Seen;
+        EXPECT_THROW(Ini.ReadSection("S",
+                                     [&](std::string_view Ident, std::string_view) {
+                                         Seen.emplace_back(Ident);
+                                         if (Seen.size() == 2)
+                                             Write();
+                                     }),
+                     std::logic_error);
+        EXPECT_EQ(Seen, (std::vector<std::string>{"a", "b"}));
+    };
+    for (const auto &Write : Writes)
+        ReadWriting(Write);
+    EXPECT_EQ(ReadFile(Path), Content);
+    // Also in a batch, where the section read is one already written to.
+    Ini.Batch([&] {
+        Ini.WriteString("S", "a", "0");
+        for (const auto &Write : Writes)
+            ReadWriting(Write);
+    });
+    EXPECT_EQ(ReadFile(Path), "[S]\na=0\nb=2\nc=3\n[T]\nt=1\n");
+    Ini.WriteString("S", "d", "4");
+    EXPECT_EQ(Ini.ReadSectionKeys("S"), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+// Reads from inside the callback see the file as it was when the section read began, though
+// another program replaces it meanwhile; the next read sees the change.
+TEST_F(IniFileTest, ReadsFromInsideASectionReadSeeItsStart) {
+    WriteFile(Path, "[S]\na=1\nb=2\n[T]\nt=1\n");
+    TIniFile Ini(Path);
+    std::vector<std::string> Seen;
+    Ini.ReadSection("S", [&](std::string_view Ident, std::string_view Value) {
+        if (Seen.empty())
+            TIniFile(Path).WriteString("T", "t", "2");
+        Seen.push_back(std::string(Ident) + "=" + std::string(Value) +
+                       " t=" + Ini.ReadString("T", "t", Default));
+    });
+    EXPECT_EQ(Seen, (std::vector<std::string>{"a=1 t=1", "b=2 t=1"}));
+    EXPECT_EQ(Ini.ReadString("T", "t", Default), "2");
 }
 
 // As erasing the name and writing the keys one by one would leave it; long values are written

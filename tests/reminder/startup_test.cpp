@@ -355,17 +355,21 @@ TEST_F(StartupTest, SettingsFileIsFoundWhateverItsLetterCase) {
     EXPECT_EQ(kisworth::PlanStartup({}, At(2024, 3, 3)).Threshold, 9);
 }
 
-// Settings and list files from editors of every kind read as configured.
-TEST_F(StartupTest, SettingsAndListReadWhateverTheirLineEnds) {
-    for (const std::string End : {"\r", "\r\n"}) {
+// Settings and list files from editors of every kind read as configured: any line end, and a
+// UTF-8 byte-order mark before the first section.
+TEST_F(StartupTest, SettingsAndListReadWhateverTheirLineEndsAndMark) {
+    const struct {
+        std::string End, Mark;
+    } Cases[] = {{"\r", ""}, {"\r\n", ""}, {"\n", "\xEF\xBB\xBF"}, {"\r\n", "\xEF\xBB\xBF"}};
+    for (const auto &[End, Mark] : Cases) {
         remindertest::WriteListFile(ListPath(), TenthOfMarch);
         std::string List = testutil::ReadFile(ListPath());
         for (size_t Pos = 0; (Pos = List.find('\n', Pos)) != std::string::npos; Pos += End.size())
             List.replace(Pos, 1, End);
-        testutil::WriteFile(ListPath(), List);
-        testutil::WriteFile(Dir.File("TOLBRANE.INI"), "[Kisworth]" + End + "UseFile=" + ListPath() +
-                                                          End + "DaysPrior=9" + End +
-                                                          "ShowForSecs=3" + End);
+        testutil::WriteFile(ListPath(), Mark + List);
+        testutil::WriteFile(Dir.File("TOLBRANE.INI"),
+                            Mark + "[Kisworth]" + End + "UseFile=" + ListPath() + End +
+                                "DaysPrior=9" + End + "ShowForSecs=3" + End);
         kisworth::OpenSettingsFile();
         const kisworth::TStartupPlan Plan = kisworth::PlanStartup({}, At(2024, 3, 3));
         EXPECT_EQ(Plan.Path, TStartupPath::ShowWindow);
@@ -376,6 +380,24 @@ TEST_F(StartupTest, SettingsAndListReadWhateverTheirLineEnds) {
         EXPECT_EQ(EventsList->EventCount(), 1);
         kisworth::ReleaseStartup();
     }
+}
+
+// The whole run on a settings file that an editor opened with a byte-order mark: configured,
+// and with nothing due it ends without a word.
+TEST_F(StartupTest, AMarkedSettingsFileIsConfiguredForTheWholeRun) {
+    remindertest::WriteListFile(ListPath(), TenthOfMarch);
+    testutil::WriteFile(Dir.File("TOLBRANE.INI"),
+                        "\xEF\xBB\xBF[Kisworth]\r\nUseFile=" + ListPath() + "\r\nDaysPrior=2\r\n");
+    Dateutil::SetNowForTest(At(2024, 3, 3));
+    char Name[] = "Kisworth";
+    char *Argv[] = {Name};
+    int Argc = 1;
+
+    EXPECT_EQ(kisworth::RunStartup(Argc, Argv), 0);
+
+    EXPECT_TRUE(ui::testing::Messages().empty());
+    EXPECT_TRUE(ui::testing::Beeps().empty());
+    EXPECT_EQ(kisworth::SettingsFile, nullptr);
 }
 
 // A settings section followed by a long run of blank lines costs the start-up about the file,
