@@ -15,9 +15,10 @@
 //   makes saving a long list take half as long again or more.
 // - blockwriter: the pieces of a save gathered into 64 KiB writes, never the whole file at
 //   once, so that a save needs no memory that grows with the file beyond the model.
-// - replacefile, descriptor: saves that never leave a mixed or half-written file (atomic
-//   replacement, unnamed temporary files, in-place writes where the folder refuses new files,
-//   refusal of targets that are not regular files).
+// - replacefile, descriptor: saves that leave the old file or the new one whole (atomic
+//   replacement through unnamed temporary files, refusal of targets that are not regular
+//   files); where the folder refuses new files, a locked in-place write with its room reserved
+//   first, which only a kill in the middle can leave mixed.
 #pragma once
 
 #include <cstdint>
