@@ -226,7 +226,7 @@ std::string TfrmMain::CommandLineCandidate() {
         RejectName(Candidate, NotValidCommandLine);
         return {};
     }
-    // The list shows and stores the capitals, but reads and writes the file the user named.
+    // The list shows the capitals, but reads, writes and stores for later the file the user named.
     platform::KeepSpelling(Candidate, Given);
     return Candidate;
 }
@@ -275,13 +275,8 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::FormActivate() {
-    const std::string Help = Utils::ProgramFileWithExt(".HLP");
-    if (platform::FileExists(Help)) {
-        ui::SetHelpFile(platform::ResolveFileName(Help));
-    } else {
-        ui::SetHelpFile({});
+    if (!ui::UseHelpFile(Utils::HelpFileName()))
         mnuHHelpTopics->setEnabled(false);
-    }
     // The first-run topic comes once, not after every dialog that hands the focus back.
     if (FFirstRun && !ui::HelpFile().empty())
         ui::HelpContext(1);
@@ -298,7 +293,7 @@ void TfrmMain::FormDestroy() {
         Keys::Write(Settings, Keys::FormWidth, width());
         Keys::Write(Settings, Keys::FormHeight, height());
         Keys::Write(Settings, Keys::UseCurrentMonth, mnuOStartonCurrentMonth->isChecked());
-        Keys::Write(Settings, Keys::LoadFile, IsUntitled() ? "" : EventsList->DisplayName());
+        Keys::Write(Settings, Keys::LoadFile, EventsList->PathOnDisk());
     });
 }
 

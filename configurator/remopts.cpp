@@ -7,7 +7,6 @@
 #include <QRadioButton>
 
 #include "core/evntlist.h"
-#include "core/pstrutil.h"
 #include "core/settingskeys.h"
 #include "core/utils.h"
 #include "platform/files.h"
@@ -221,7 +220,7 @@ void TfrmReminderOptions::EnableControls() {
 }
 
 void TfrmReminderOptions::btnUseCurrentClick() {
-    edtUseFile->setText(ui::FromFileName(EventsList->DisplayName()));
+    edtUseFile->setText(ui::FromFileName(EventsList->PathOnDisk()));
 }
 
 void TfrmReminderOptions::btnBrowseClick() {
@@ -238,7 +237,7 @@ void TfrmReminderOptions::btnOKClick() {
 }
 
 bool TfrmReminderOptions::ValidFile() {
-    const std::string Name = Pstrutil::TrimBoth(ui::ToFileName(edtUseFile->text()));
+    const std::string Name = Utils::TrimListFileName(ui::ToFileName(edtUseFile->text()));
     const char *Problem =
         Name.empty() ? "You must specify which file you wish to be reminded of anniversaries from."
         : !platform::FileExists(Name)

@@ -112,7 +112,7 @@ void ShowSplash() {
 
 int RunProgram(const QStringList &Arguments) {
     QCoreApplication::setApplicationName(QString::fromUtf8(ProductTitle));
-    ui::SetHelpFile(Utils::HelpFileName);
+    ui::UseHelpFile(Utils::HelpFileName());
     TForms Forms(Arguments);
     ShowSplash();
     TMainCloseWatcher Watcher;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/inifile.h"
 
 using namespace std::chrono;
@@ -141,6 +142,10 @@ void TEventsList::Clear() {
 
 std::string TEventsList::DisplayName() const {
     return FileName.empty() ? Untitled : FileName;
+}
+
+std::string TEventsList::PathOnDisk() const {
+    return FileName.empty() ? std::string() : platform::PathOnDisk(FileName);
 }
 
 void TEventsList::LoadFromFile(const std::string &Name) {

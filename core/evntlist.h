@@ -62,6 +62,9 @@ public:
     // What DisplayName gives for a list without a file.
     static constexpr const char *Untitled = "(Untitled)";
     std::string DisplayName() const;
+    // The file's whole path as spelled on disk, for a later start from any folder; empty for a
+    // list without a file. FileName may hold capitals the file does not have.
+    std::string PathOnDisk() const;
     void LoadFromFile(const std::string &Name);
     // Replaces the file's anniversaries in one atomic step (in place, where the folder takes
     // no new file); on a refused write Modified keeps its value and, but for a write in place

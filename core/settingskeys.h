@@ -49,6 +49,8 @@ inline constexpr TKey<int32_t> FormLeft{"FormPosition", "Left", 186};
 inline constexpr TKey<int32_t> FormWidth{"FormPosition", "Width", 450};
 inline constexpr TKey<int32_t> FormHeight{"FormPosition", "Height", 339};
 inline constexpr TKey<bool> UseCurrentMonth{"Startup", "UseCurrentMonth", true};
+// The list open at the end, by its whole path as spelled on disk (as "Use Current" gives
+// "UseFile"): a later start finds that file from whatever folder is current then.
 inline constexpr TKey<std::string_view> LoadFile{"Startup", "LoadFile", ""};
 
 bool Read(platform::TIniFile &Settings, const TKey<bool> &Key);

@@ -23,16 +23,27 @@ std::string ReminderSettingsFileName() {
     return platform::ExtractFilePath(platform::ProgramPath()) + "TOLBRANE.INI";
 }
 
+std::string HelpFileName() {
+    return ProgramFileWithExt(".HLP");
+}
+
+std::string ReminderHelpFileName() {
+    return platform::ExtractFilePath(platform::ProgramPath()) + "TOLBRANE.HLP";
+}
+
 bool IsReadOnlyFile(const std::string &FileName) {
     return platform::IsReadOnlyPath(FileName);
 }
 
-std::string ReminderListFile(platform::TIniFile &Settings, Settingskeys::TReader Reader) {
-    const std::string Value = Settingskeys::Read(Settings, Settingskeys::UseFile, Reader);
-    const size_t First = Value.find_first_not_of(" \t");
-    if (First == std::string::npos)
+std::string TrimListFileName(std::string_view Name) {
+    const size_t First = Name.find_first_not_of(" \t");
+    if (First == std::string_view::npos)
         return {};
-    return Value.substr(First, Value.find_last_not_of(" \t") - First + 1);
+    return std::string(Name.substr(First, Name.find_last_not_of(" \t") - First + 1));
+}
+
+std::string ReminderListFile(platform::TIniFile &Settings, Settingskeys::TReader Reader) {
+    return TrimListFileName(Settingskeys::Read(Settings, Settingskeys::UseFile, Reader));
 }
 
 } // namespace Utils

@@ -13,8 +13,6 @@ class TIniFile;
 
 namespace Utils {
 
-// The help file that both programs name.
-inline constexpr const char *HelpFileName = "TOLBRANE.HLP";
 // The reminder's one switch: show the window now, whatever the settings, until it is closed.
 inline constexpr const char *ForceSwitch = "-F";
 
@@ -25,9 +23,16 @@ std::string SettingsFileName();
 // The reminder's name for that file: "TOLBRANE.INI" in its own folder, whatever the reminder
 // program is called.
 std::string ReminderSettingsFileName();
+// The configuration program's help file: named after the program itself.
+std::string HelpFileName();
+// The reminder's name for it: "TOLBRANE.HLP" in its own folder.
+std::string ReminderHelpFileName();
 bool IsReadOnlyFile(const std::string &FileName);
-// The list file that the reminder section's "UseFile" names, without the blanks and tabs at its
-// ends: the options dialog accepts a name with blanks around it, and a value of blanks names none.
+// A list file name for the reminder without the blanks and tabs at its ends, the options' check
+// and the reminder alike: either may stand around a name, and a text of nothing else names no
+// file. The settings file, too, takes tabs for blanks around a value.
+std::string TrimListFileName(std::string_view Name);
+// The list file that the reminder section's "UseFile" names, trimmed as above.
 std::string ReminderListFile(platform::TIniFile &Settings, Settingskeys::TReader Reader);
 
 } // namespace Utils

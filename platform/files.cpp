@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <utility>
@@ -76,6 +78,28 @@ std::string ResolveFileName(std::string_view Name) {
         return Path;
     std::string Other = ResolveParts(Name);
     return Exists(Other) ? Other : Path;
+}
+
+std::string PathOnDisk(std::string_view Name) {
+    std::string Resolved = ResolveFileName(Name);
+    if (!Resolved.starts_with('/')) {
+        // A current folder that is gone holds the file no more: the name stays as it was.
+        std::error_code Gone;
+        const std::filesystem::path Current = std::filesystem::current_path(Gone);
+        if (Gone)
+            return Resolved;
+        Resolved = Current.string() + '/' + Resolved;
+    }
+    // ".." stays: after a linked folder it leads elsewhere than the text suggests.
+    std::string Whole;
+    for (size_t Start = 0; Start < Resolved.size();) {
+        const size_t End = std::min(Resolved.find('/', Start), Resolved.size());
+        const std::string_view Part = std::string_view(Resolved).substr(Start, End - Start);
+        if (!Part.empty() && Part != ".")
+            Whole.append(1, '/').append(Part);
+        Start = End + 1;
+    }
+    return Whole.empty() ? "/" : Whole;
 }
 
 bool FileExists(std::string_view Name) {

@@ -1,4 +1,7 @@
-// File names on a case-sensitive system for programs written for a case-blind one.
+// Finding the file a name means when its letters may not match the disk in case: names come in
+// capitals from the command line and from settings that other programs wrote. A name finds the
+// file that differs from it only in case, the user's own spelling first; and a file's whole
+// path as spelled on disk is the name that finds it again from any folder.
 #pragma once
 
 #include <string>
@@ -18,6 +21,10 @@ std::string ResolveFileName(std::string_view Name);
 void KeepSpelling(std::string Name, std::string Given);
 // Forgets every spelling kept.
 void ForgetSpellingsForTest();
+
+// The whole path, from the root, of the file that Name resolves to, without "." steps: a later
+// start finds that very file from any current folder, whatever its siblings are called.
+std::string PathOnDisk(std::string_view Name);
 
 // Both resolve Name first.
 bool FileExists(std::string_view Name);

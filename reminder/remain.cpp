@@ -18,8 +18,6 @@
 #include "core/pstrutil.h"
 #include "core/settingskeys.h"
 #include "core/utils.h"
-#include "platform/files.h"
-#include "platform/program.h"
 #include "reminder/cmdline.h"
 #include "reminder/forthcoming.h"
 #include "reminder/startup.h"
@@ -213,8 +211,7 @@ void TfrmMain::FormActivate() {
     if (!IsForceSwitch(CommandLine()) && FCloseInterval > 0)
         StartTimer(FCloseInterval);
     FActivating = true;
-    const std::string Folder = platform::ExtractFilePath(platform::ProgramPath());
-    ui::SetHelpFile(Folder + Utils::HelpFileName);
+    ui::UseHelpFile(Utils::ReminderHelpFileName());
 }
 
 void TfrmMain::FormResize() {

@@ -39,6 +39,11 @@ const std::string &HelpFile() {
     return File();
 }
 
+bool UseHelpFile(const std::string &Name) {
+    File() = platform::FileExists(Name) ? platform::ResolveFileName(Name) : std::string();
+    return !File().empty();
+}
+
 void HelpContext(int Context) {
     Request(testing::THelpRecord::Command::Context, Context);
 }

@@ -11,6 +11,10 @@ namespace ui {
 // Empty: the program has no help.
 void SetHelpFile(const std::string &FileName);
 const std::string &HelpFile();
+// How both programs name their help file: the file that Name finds whatever the case of its
+// letters, or none when there is no such file, so that no request asks for a file that is not
+// there. True when found.
+bool UseHelpFile(const std::string &Name);
 // Topic by context number; nothing without a help file.
 void HelpContext(int Context);
 // Contents and index; nothing without a help file.

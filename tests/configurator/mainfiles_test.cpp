@@ -277,14 +277,12 @@ TEST_F(MainFilesTest, ADropOpensOnlyTheFirstFileTakenWhole) {
     EXPECT_EQ(Lines(), QStringList({"7 - Dropped  "}));
 }
 
-// Siblings whose names differ only in case: the file of the spelling the user gave is read and
-// written, whichever way its name came. The command line's name shows and stays in capitals.
+// Siblings whose names differ only in case: the file of the spelling the user gave is read,
+// written and stored for the next start, whichever way its name came. The command line's name
+// shows in capitals.
 TEST_F(MainFilesTest, TheFileOfTheGivenSpellingIsOpenedAndSavedBeforeASiblingInOtherCase) {
     const std::string Given = Dir.File("Foo/list.evt");
     const std::string Sibling = Dir.File("FOO/LIST.EVT");
-    std::string GivenInCapitals = Given;
-    for (char &Ch : GivenInCapitals)
-        Ch = static_cast<char>(std::toupper(static_cast<unsigned char>(Ch)));
     // A new start, after the old window has written its settings.
     const auto Start = [this](const QStringList &Arguments, const std::string &LoadFile = {}) {
         Destroy();
@@ -297,19 +295,17 @@ TEST_F(MainFilesTest, TheFileOfTheGivenSpellingIsOpenedAndSavedBeforeASiblingInO
         const char *What;
         std::function<void()> Open;
         const char *Caption;
-        std::string LoadFile;
     } Cases[] = {
-        {"command line", [&] { Start({"Foo/list.evt"}); }, "LIST.EVT", "FOO/LIST.EVT"},
-        {"command line, whole path", [&] { Start({QString::fromStdString(Given)}); }, "LIST.EVT",
-         GivenInCapitals},
-        {"last used", [&] { Start({}, Given); }, "list.evt", Given},
+        {"command line", [&] { Start({"Foo/list.evt"}); }, "LIST.EVT"},
+        {"command line, whole path", [&] { Start({QString::fromStdString(Given)}); }, "LIST.EVT"},
+        {"last used", [&] { Start({}, Given); }, "list.evt"},
         {"Open",
          [&] {
              ui::testing::QueueFileAnswer(QString::fromStdString(Given));
              Main->mnuFOpen->trigger();
          },
-         "list.evt", Given},
-        {"drop", [&] { Drop({QString::fromStdString(Given)}); }, "list.evt", Given},
+         "list.evt"},
+        {"drop", [&] { Drop({QString::fromStdString(Given)}); }, "list.evt"},
     };
     for (const auto &Case : Cases) {
         SCOPED_TRACE(Case.What);
@@ -332,7 +328,7 @@ TEST_F(MainFilesTest, TheFileOfTheGivenSpellingIsOpenedAndSavedBeforeASiblingInO
         EXPECT_NE(testutil::ReadFile(Given).find("EventText=Changed"), std::string::npos);
         EXPECT_EQ(testutil::ReadFile(Sibling), SiblingBefore);
         Destroy();
-        EXPECT_EQ(Setting("Startup", "LoadFile"), Case.LoadFile);
+        EXPECT_EQ(Setting("Startup", "LoadFile"), Given);
 
         WriteSetting("Startup", "LoadFile", Named);
         Create();

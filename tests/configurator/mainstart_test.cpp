@@ -74,23 +74,20 @@ TEST_F(MainStartTest, TheCommandLineNamesTheListOrFallsBackToTheLastOne) {
     testutil::WriteListFile(Dir.File("list.evt"), {{6, 1, "From the command line"}});
     testutil::WriteFile(Dir.File("notes.txt"), "");
     const std::string Absolute = Dir.File("list.evt");
-    std::string AbsoluteUpper = Absolute;
-    for (char &Ch : AbsoluteUpper)
-        Ch = static_cast<char>(std::toupper(static_cast<unsigned char>(Ch)));
     struct {
         QStringList Arguments;
         const char *Caption;
         QStringList Messages;
-        std::string LoadFile; // empty: the last used file
+        std::string LoadFile; // empty: the last used file; else the whole path as on disk
     } const Cases[] = {
         {{}, "last.EVT", {}, {}},
-        {{"list"}, "LIST.EVT", {}, "./LIST.EVT"},
-        {{"List.Evt"}, "LIST.EVT", {}, "./LIST.EVT"},
-        {{QString::fromStdString(Absolute)}, "LIST.EVT", {}, AbsoluteUpper},
+        {{"list"}, "LIST.EVT", {}, Absolute},
+        {{"List.Evt"}, "LIST.EVT", {}, Absolute},
+        {{QString::fromStdString(Absolute)}, "LIST.EVT", {}, Absolute},
         {{"missing.evt"}, "last.EVT", {}, {}},
         {{"notes.txt"}, "last.EVT", {QString("NOTES.TXT") + NotValid}, {}},
         {{"notes."}, "last.EVT", {QString("NOTES.") + NotValid}, {}},
-        {{"list", "notes.txt"}, "LIST.EVT", {MoreThanOne}, "./LIST.EVT"},
+        {{"list", "notes.txt"}, "LIST.EVT", {MoreThanOne}, Absolute},
         {{"notes.txt", "list"}, "last.EVT", {MoreThanOne, QString("NOTES.TXT") + NotValid}, {}},
     };
     for (const auto &Case : Cases) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>

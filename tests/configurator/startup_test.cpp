@@ -180,6 +180,7 @@ TEST_P(StartUpRunTest, FormsSplashLoopAndShutDownInTheirOrder) {
     const bool AcrossTheWrap = GetParam();
     FastForward();
     const std::string List = StartWithList({{6, 1, "Bob's birthday"}});
+    testutil::WriteFile(ProgramFolder / "tolbrane.hlp", "help");
     ui::testing::QueueAnswer(ui::mrOk);
 
     TRunRecorder Recorder;
@@ -192,7 +193,8 @@ TEST_P(StartUpRunTest, FormsSplashLoopAndShutDownInTheirOrder) {
         << Recorder.LaterFormsAtMainCreation.join(", ").toStdString();
     EXPECT_EQ(Recorder.CaptionAtMainCreation, "Anniversaries List - dates.EVT")
         << "the main window's creation loaded the list";
-    EXPECT_EQ(Recorder.HelpFileAtMainCreation, "TOLBRANE.HLP");
+    EXPECT_EQ(Recorder.HelpFileAtMainCreation, (ProgramFolder / "tolbrane.hlp").string())
+        << "found beside the program, not looked for in the current folder";
     EXPECT_EQ(QCoreApplication::applicationName(), "Tolbrane Anniversary Reminder");
     EXPECT_EQ(Recorder.MessagesAtMainCreation, 1u) << "the command line's message";
     ASSERT_EQ(Messages().size(), 1u);

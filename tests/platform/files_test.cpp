@@ -80,6 +80,24 @@ TEST(Files, RelativeNamesResolveInTheCurrentFolder) {
     fs::current_path(Old);
 }
 
+// From the root, spelled as on disk and without "." steps, whichever folder a relative name
+// was given in.
+TEST(Files, APathOnDiskIsWholeAndSpelledAsTheFileIs) {
+    testutil::TempDir Dir;
+    fs::create_directories(Dir.Path() / "Lists");
+    testutil::WriteFile(Dir.Path() / "Lists" / "party.evt", "x");
+    testutil::WriteFile(Dir.Path() / "Lists" / "Other.evt", "y");
+    const fs::path Old = fs::current_path();
+    fs::current_path(Dir.Path());
+    const std::string Here = fs::current_path().string();
+    EXPECT_EQ(platform::PathOnDisk("./LISTS/PARTY.EVT"), Here + "/Lists/party.evt");
+    EXPECT_EQ(platform::PathOnDisk("lists//./Party.Evt"), Here + "/Lists/party.evt");
+    EXPECT_EQ(platform::PathOnDisk("Lists/../Lists/other.EVT"), Here + "/Lists/../Lists/Other.evt");
+    EXPECT_EQ(platform::PathOnDisk(Dir.File("./Lists/NEW.EVT")), Dir.File("Lists/NEW.EVT"))
+        << "a file to come keeps its name";
+    fs::current_path(Old);
+}
+
 TEST(Files, FolderAndNameParts) {
     EXPECT_EQ(platform::ExtractFilePath("/a/b/c.evt"), "/a/b/");
     EXPECT_EQ(platform::ExtractFileName("/a/b/c.evt"), "c.evt");

@@ -376,8 +376,34 @@ TEST_F(Countdown, ActivationStartsAFullInterval) {
     Activate(Form.get());
     EXPECT_TRUE(Form->tmrTimer->isActive());
     EXPECT_EQ(Form->tmrTimer->interval(), 60000);
-    EXPECT_EQ(ui::HelpFile(), Dir.File("TOLBRANE.HLP"));
 }
+
+// Activation names the help file beside the program in whatever case it is spelled, or none:
+// the desktop is then asked for no file at all.
+class HelpFile : public WindowTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(HelpFile, IsTheOneBesideTheProgramOrNone) {
+    const std::string Spelled = GetParam();
+    if (!Spelled.empty())
+        testutil::WriteFile(Dir.File(Spelled), "help");
+    std::filesystem::create_directory(Dir.File("elsewhere"));
+    testutil::WriteFile(Dir.File("elsewhere/TOLBRANE.HLP"), "not this one");
+    std::filesystem::current_path(Dir.File("elsewhere"));
+    Show(At(2024, 3, 1), Spring);
+    Activate(Form.get());
+    const std::string Expected = Spelled.empty() ? std::string() : Dir.File(Spelled);
+    EXPECT_EQ(ui::HelpFile(), Expected);
+    ui::HelpFinder();
+    const auto &Requests = ui::testing::HelpRequests();
+    EXPECT_EQ(Requests.size(), Spelled.empty() ? 0u : 1u);
+    for (const auto &Request : Requests)
+        EXPECT_EQ(Request.FileName, Expected);
+}
+
+const char *const HelpCaseNames[] = {"Missing", "InCapitals", "InMixedCase"};
+
+INSTANTIATE_TEST_SUITE_P(Spellings, HelpFile, ::testing::Values("", "TOLBRANE.HLP", "Tolbrane.hlp"),
+                         [](const auto &Info) { return std::string(HelpCaseNames[Info.index]); });
 
 TEST_F(Countdown, FirstResizeAfterActivationKeepsItTheSecondStopsIt) {
     Show(At(2024, 3, 1), Spring, 0, 0, 60000);

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -125,6 +127,36 @@ TEST_F(OptionsReminderTest, AFileNameWithBlanksAroundItIsTheListTheReminderLoads
         ExpectNoMessages();
         Restart();
     }
+}
+
+// A name pasted with tabs and blanks around it is trimmed alike by the options' check and by the
+// reminder; tabs and blanks alone name no file.
+TEST_F(OptionsReminderTest, TabsAndBlanksAroundANameAreTrimmedAlikeByTheCheckAndTheReminder) {
+    testutil::WriteListFile(List, {{6, 25, "Ten days on"}});
+    const QString Around = "\t " + QString::fromStdString(List) + " \t";
+    const auto Paste = [this](const QString &Text) {
+        QGuiApplication::clipboard()->setText(Text);
+        Dialog->edtUseFile->setFocus();
+        Dialog->edtUseFile->selectAll();
+        QTest::keyClick(Dialog->edtUseFile, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Dialog->edtUseFile->text(), Text);
+    };
+    SetOptions([&] {
+        Click(Dialog->chkShowOnStartup);
+        Paste(" \t ");
+        ui::testing::QueueAnswer(ui::mrOk);
+        Click(Dialog->btnOK);
+        Paste(Around);
+        Click(Dialog->btnOK);
+    });
+    ASSERT_EQ(ui::testing::Messages().size(), 1u) << "only the field of tabs and blanks refused";
+    EXPECT_EQ(ui::testing::Messages()[0].Text,
+              "You must specify which file you wish to be reminded of anniversaries from.");
+    EXPECT_EQ(platform::TIniFile(Settings().string()).ReadString("Kisworth", "UseFile", ""),
+              Around.toStdString());
+    PlanReminder({}, At(2024, 6, 15));
+    ASSERT_NE(EventsList, nullptr);
+    EXPECT_EQ(EventsList->EventCount(), 1);
 }
 
 // The reminder switched off names no file when the field holds nothing but blanks: the

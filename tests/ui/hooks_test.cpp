@@ -160,6 +160,22 @@ TEST_F(HooksTest, HelpRequestsNeedAHelpFile) {
     EXPECT_EQ(ui::testing::HelpRequests()[1].Request, ui::testing::THelpRecord::Command::Finder);
 }
 
+// A name in other capitals finds its file; a name that finds none leaves no help at all, not
+// the file named before.
+TEST_F(HooksTest, TheHelpFileUsedIsTheOneOnDiskOrNone) {
+    testutil::WriteFile(Dir.Path() / "Tolbrane.hlp", "help");
+    EXPECT_TRUE(ui::UseHelpFile(Dir.File("TOLBRANE.HLP")));
+    EXPECT_EQ(ui::HelpFile(), Dir.File("Tolbrane.hlp"));
+    std::filesystem::create_directory(Dir.Path() / "Folder.HLP");
+    for (const std::string Missing : {Dir.File("Other.HLP"), Dir.File("Folder.HLP")}) {
+        ui::SetHelpFile(Dir.File("Tolbrane.hlp"));
+        EXPECT_FALSE(ui::UseHelpFile(Missing)) << Missing;
+        EXPECT_EQ(ui::HelpFile(), "") << Missing;
+    }
+    ui::HelpFinder();
+    EXPECT_TRUE(ui::testing::HelpRequests().empty());
+}
+
 TEST_F(HooksTest, F1AsksForTheNearestHelpContext) {
     ui::SetHelpFile("/prog/Tolbrane.HLP");
     QWidget Form;
