@@ -7,6 +7,8 @@
 #include <QFontInfo>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -37,7 +39,13 @@ TEST(ReportFontDialogTest, OffersScalableFontsFromTheCurrentFontAndLimitsTheSize
             Sizes << Shown->cboSize->itemText(I);
         Shown->cboSize->setCurrentText("12");
         Shown->cboStyle->setCurrentText("Italic");
-        QTest::mouseClick(Shown->chkUnderline, Qt::LeftButton);
+        // On its box: where the box's width ends past its text depends on the fonts installed.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Shown));
+        QStyleOptionButton Box;
+        Box.initFrom(Shown->chkUnderline);
+        const QRect Indicator = Shown->chkUnderline->style()->subElementRect(
+            QStyle::SE_CheckBoxIndicator, &Box, Shown->chkUnderline);
+        QTest::mouseClick(Shown->chkUnderline, Qt::LeftButton, {}, Indicator.center());
         QTest::mouseClick(Shown->btnOK, Qt::LeftButton);
     });
     EXPECT_TRUE(Dialog.Execute(nullptr));
