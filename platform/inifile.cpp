@@ -154,7 +154,9 @@ struct TIniFile::Impl {
         const EIniFileError Refused("Unable to write to " + FileName);
         if (Data->Unreadable || IsReadOnlyPath(FileName))
             throw Refused;
-        const bool Replaced = ReplaceFile(FollowLinks(Path), [this](int Fd) {
+        BlockWriter Count = BlockWriter::Counter(Data->AddedLineEnd());
+        Data->Serialise(Count);
+        const bool Replaced = ReplaceFile(FollowLinks(Path), Count.Length(), [this](int Fd) {
             BlockWriter Out(Fd, Data->AddedLineEnd());
             Data->Serialise(Out);
             return Out.Finish();

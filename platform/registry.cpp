@@ -158,7 +158,8 @@ void TRegistry::WriteString(std::string_view Name, std::string_view Data) {
     // Replaced whole, so that the desktop finds the old entry or the new one, never a part; an
     // entry that is a link is written through, as lists and settings files are.
     const auto Write = [&Content](int Fd) { return detail::WriteAll(Fd, Content); };
-    if (Error || !detail::ReplaceFile(detail::FollowLinks(FFolder + "/" + FileName), Write))
+    if (Error ||
+        !detail::ReplaceFile(detail::FollowLinks(FFolder + "/" + FileName), Content.size(), Write))
         throw Refused;
     FChanged = true;
 }

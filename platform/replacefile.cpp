@@ -11,11 +11,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 #include "platform/descriptor.h"
 #include "platform/files.h"
@@ -234,33 +231,6 @@ Outcome ThroughUnnamedFile(const std::string &Target, const struct stat *Old,
     return Outcome::Refused;
 }
 
-// How many bytes Write writes, counted through a pipe so that none of them is kept.
-std::optional<off_t> LengthOf(const std::function<bool(int)> &Write) {
-    int Ends[2];
-    if (::pipe2(Ends, O_CLOEXEC) != 0)
-        return std::nullopt;
-    const Descriptor In(Ends[0]);
-    Descriptor Out(Ends[1]);
-    off_t Length = 0;
-    const auto Count = [&In, &Length] {
-        static constexpr size_t Chunk = 64 * 1024;
-        const auto Buffer = std::make_unique_for_overwrite<char[]>(Chunk);
-        // Reading on to the end, whatever comes, so that Write is never left blocked.
-        for (ssize_t Got; (Got = ::read(In.Get(), Buffer.get(), Chunk)) != 0;)
-            Length += std::max<ssize_t>(Got, 0);
-    };
-    bool Written = false;
-    try {
-        const std::jthread Counter(Count);
-        // Closed before the counter is joined, however Write ends.
-        const Descriptor Writing(std::move(Out));
-        Written = Write(Writing.Get());
-    } catch (const std::system_error &) {
-        return std::nullopt; // no thread to count with
-    }
-    return Written ? std::optional(Length) : std::nullopt;
-}
-
 // Room for Length bytes in a file of Size bytes. A file system without fallocate is given zeros
 // past the old end instead, cut off again when they do not fit.
 bool Reserve(int Fd, off_t Size, off_t Length) {
@@ -285,13 +255,11 @@ bool Reserve(int Fd, off_t Size, off_t Length) {
 // A file that may be written in a folder that takes no new file. The new length is reserved
 // before the first byte goes over the old ones, so that a full disk leaves the old file as it
 // was; the lock makes two such saves take turns, so that the file ends as one of them.
-bool WriteInPlace(const std::string &Target, const std::function<bool(int)> &Write) {
-    const std::optional<off_t> Length = LengthOf(Write);
+bool WriteInPlace(const std::string &Target, off_t Length, const std::function<bool(int)> &Write) {
     const Descriptor File(::open(Target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat Info;
-    if (!Length || File.Get() < 0 || ::flock(File.Get(), LOCK_EX) != 0 ||
-        ::fstat(File.Get(), &Info) != 0 || !S_ISREG(Info.st_mode) ||
-        !Reserve(File.Get(), Info.st_size, *Length) || !Write(File.Get()))
+    if (File.Get() < 0 || ::flock(File.Get(), LOCK_EX) != 0 || ::fstat(File.Get(), &Info) != 0 ||
+        !S_ISREG(Info.st_mode) || !Reserve(File.Get(), Info.st_size, Length) || !Write(File.Get()))
         return false;
     const off_t Written = ::lseek(File.Get(), 0, SEEK_CUR);
     return Written >= 0 && ::ftruncate(File.Get(), Written) == 0 && ::fsync(File.Get()) == 0;
@@ -314,7 +282,7 @@ std::string FollowLinks(std::string Path) {
     return Path;
 }
 
-bool ReplaceFile(const std::string &Target, const std::function<bool(int)> &Write) {
+bool ReplaceFile(const std::string &Target, size_t Length, const std::function<bool(int)> &Write) {
     struct stat Old;
     const bool HasOld = ::lstat(Target.c_str(), &Old) == 0;
     // A link that is left after following links leads nowhere, as a loop does.
@@ -329,7 +297,7 @@ bool ReplaceFile(const std::string &Target, const std::function<bool(int)> &Writ
     // Writing over the old bytes is the last way left, and its price: a kill meanwhile leaves
     // a mix of the old content and the new.
     if (Result == Outcome::FolderRefused)
-        return HasOld && WriteInPlace(Target, Write);
+        return HasOld && WriteInPlace(Target, static_cast<off_t>(Length), Write);
     if (Result != Outcome::Done)
         return false;
     SyncFolder(ExtractFilePath(Target));

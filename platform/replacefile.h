@@ -1,6 +1,7 @@
 // Replacing a file whole, so that readers find the old content or the new, never a part.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -16,9 +17,9 @@ std::string FollowLinks(std::string Path);
 // written, Target is written in place instead, under a lock and with its new length reserved
 // first. False when the system refused, and always when Target exists and is not a regular
 // file; links are the caller's to follow, and one left, as in a loop, is refused. Write may be
-// called more than once: again after a first try that came to nothing, and once to count what
-// it writes before a write in place.
-bool ReplaceFile(const std::string &Target, const std::function<bool(int)> &Write);
+// called again after a first try that came to nothing. Length is the number of bytes Write
+// writes, which a write in place reserves before it starts.
+bool ReplaceFile(const std::string &Target, size_t Length, const std::function<bool(int)> &Write);
 
 // The points at which a test may hold a replacement, to see what a kill there leaves.
 enum class ReplaceStep {

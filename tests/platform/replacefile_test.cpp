@@ -408,8 +408,9 @@ TEST_F(ReplaceFileTest, TheNewFileIsNoMoreOpenThanTheOldOneWhileItIsWritten) {
 
         const NamedTempFiles Way(Named);
         struct stat Seen {};
-        EXPECT_TRUE(platform::detail::ReplaceFile(File, [&Seen](int Fd) {
-            return ::fstat(Fd, &Seen) == 0 && platform::detail::WriteAll(Fd, "[S]\nk=2\n");
+        const std::string_view New = "[S]\nk=2\n";
+        EXPECT_TRUE(platform::detail::ReplaceFile(File, New.size(), [&Seen, New](int Fd) {
+            return ::fstat(Fd, &Seen) == 0 && platform::detail::WriteAll(Fd, New);
         }));
         EXPECT_EQ(Seen.st_mode & 07777, 0640u);
         EXPECT_EQ(Seen.st_uid, Owner);
