@@ -6,6 +6,7 @@ tolbrane_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   poppler-utils fonts-liberation fonts-dejavu-core faketime
+  btrfs-progs exfatprogs exfat-fuse ntfs-3g acl e2fsprogs
 )
 
 tolbrane_install_missing() {
