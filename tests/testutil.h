@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -39,6 +40,14 @@ inline std::string ReadFile(const std::filesystem::path &Path) {
     std::ostringstream Out;
     Out << In.rdbuf();
     return Out.str();
+}
+
+// The names in Folder.
+inline std::set<std::string> Entries(const std::filesystem::path &Folder) {
+    std::set<std::string> Names;
+    for (const auto &Entry : std::filesystem::directory_iterator(Folder))
+        Names.insert(Entry.path().filename().string());
+    return Names;
 }
 
 inline void WriteFile(const std::filesystem::path &Path, const std::string &Content) {

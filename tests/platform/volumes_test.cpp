@@ -1,0 +1,211 @@
+// Saves on the volumes people share, each made and mounted by the test: a nearly full
+// copy-on-write volume, where a save in place must leave the old list or the new one whole,
+// and sticks that keep no owners, where a user who may write a list can save it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "asuser.h"
+#include "platform/inifile.h"
+#include "testutil.h"
+#include "volume.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::EIniFileError;
+using platform::TIniFile;
+using testutil::Entries;
+using testutil::ReadFile;
+using testutil::VolumeKind;
+using testutil::WriteFile;
+
+constexpr int ListLines = 20000;
+
+// A month of many anniversaries, each value saying Label.
+std::string ListText(const std::string &Label) {
+    std::string Text = "[January]\n";
+    for (int K = 1; K <= ListLines; ++K)
+        Text += std::to_string(K) + "=" + Label + " anniversary " + std::to_string(K) + "\n";
+    return Text;
+}
+
+// The refusal's message, or "written".
+std::string Outcome(const std::function<void()> &Save) {
+    try {
+        Save();
+        return "written";
+    } catch (const EIniFileError &Error) {
+        return Error.what();
+    }
+}
+
+// Every value of the list given the new label, in one save.
+std::string Relabel(const std::string &List, const std::string &Label) {
+    return Outcome([&] {
+        TIniFile Ini(List);
+        Ini.Batch([&] {
+            for (int K = 1; K <= ListLines; ++K)
+                Ini.WriteString("January", std::to_string(K),
+                                Label + " anniversary " + std::to_string(K));
+        });
+    });
+}
+
+std::string SaveValue(const std::string &List, const std::string &Value) {
+    return Outcome([&] { TIniFile(List).WriteString("S", "k", Value); });
+}
+
+// The name under which the old content of List is kept while List is written in place.
+std::string KeptName(const std::string &List) {
+    std::string Name;
+    for (const char C : List)
+        Name += C == '%' ? "%25" : C == '/' ? "%2F" : std::string(1, C);
+    return Name;
+}
+
+ino_t InodeOf(const fs::path &Path) {
+    struct stat Info {};
+    EXPECT_EQ(::stat(Path.c_str(), &Info), 0) << Path;
+    return Info.st_ino;
+}
+
+class VolumesTest : public ::testing::Test {
+protected:
+    testutil::TempDir Dir;
+    fs::path State = Dir.Path() / "state";
+    testutil::ScopedEnv StateHome{"XDG_STATE_HOME", State.string()};
+    fs::path Copies = State / "Tolbrane";
+
+    std::set<std::string> KeptCopies() const {
+        return fs::exists(Copies) ? Entries(Copies) : std::set<std::string>{};
+    }
+
+    // Where the refusal says the old content is kept; empty for any other outcome.
+    std::string KeptIn(const std::string &Refusal, const std::string &List) const {
+        const std::string Said = "Unable to write to " + List + ". Its old content is kept in ";
+        if (!Refusal.starts_with(Said) || !Refusal.ends_with("."))
+            return "";
+        const std::string Copy = Refusal.substr(Said.size(), Refusal.size() - Said.size() - 1);
+        EXPECT_TRUE(Copy.starts_with((Copies / KeptName(List)).string())) << Copy;
+        return Copy;
+    }
+};
+
+// A list with a second name is written in place, and on a copy-on-write volume overwriting
+// takes new room: with less left than the new content, the save must not stop part-way.
+TEST_F(VolumesTest, AnInPlaceSaveOnAFullCopyOnWriteVolumeLeavesTheOldListOrTheNewWhole) {
+    const std::string Old = ListText("Old"), New = ListText("Changed"), Later = ListText("Later");
+    struct Case {
+        const char *What;
+        size_t Room;
+    };
+    for (const Case &C : {Case{"full", 0}, Case{"short of the new length", New.size() * 9 / 10}}) {
+        SCOPED_TRACE(C.What);
+        const fs::path Folder = Dir.Path() / (C.Room ? "short" : "full");
+        const testutil::Volume Disk(VolumeKind::Btrfs, Folder, 32);
+        if (!Disk.Failure().empty())
+            GTEST_SKIP() << Disk.Failure();
+        const std::string List = (Folder / "list.EVT").string();
+        const fs::path Other = Folder / "other.EVT";
+        WriteFile(List, Old);
+        fs::create_hard_link(List, Other);
+        const ino_t Inode = InodeOf(List);
+        WriteFile(Folder / "room", std::string(C.Room, 'r'));
+        Disk.FillUp(Folder / "filler");
+        fs::remove(Folder / "room");
+        Disk.Commit();
+
+        const std::string Refusal = Relabel(List, "Changed");
+        const std::string Copy = KeptIn(Refusal, List);
+        if (Refusal == "written") {
+            EXPECT_EQ(ReadFile(List), New);
+        } else if (Copy.empty()) {
+            EXPECT_EQ(Refusal, "Unable to write to " + List);
+            EXPECT_TRUE(ReadFile(List) == Old) << "the refused save left a mix";
+            EXPECT_EQ(KeptCopies(), std::set<std::string>{});
+        } else {
+            EXPECT_TRUE(ReadFile(Copy) == Old) << "the kept copy is not the old list";
+        }
+        EXPECT_EQ(Entries(Folder), (std::set<std::string>{"filler", "list.EVT", "other.EVT"}));
+
+        fs::remove(Folder / "filler");
+        Disk.Commit();
+        const std::set<std::string> Kept = KeptCopies();
+        EXPECT_EQ(Relabel(List, "Later"), "written");
+        EXPECT_TRUE(ReadFile(List) == Later);
+        EXPECT_TRUE(ReadFile(Other) == Later) << "the list's other name kept the old content";
+        EXPECT_EQ(InodeOf(List), Inode);
+        EXPECT_EQ(fs::hard_link_count(List), 2u);
+        EXPECT_EQ(KeptCopies(), Kept);
+        EXPECT_EQ(Entries(Folder), (std::set<std::string>{"list.EVT", "other.EVT"}));
+    }
+}
+
+constexpr uid_t StickOwner = 65533, Saver = 65534;
+constexpr gid_t Team = 65532, SaversOwnGroup = 65534;
+
+struct StickCase {
+    const char *Name;
+    VolumeKind Kind;
+    mode_t Umask;
+    std::vector<gid_t> SaversGroups;
+    bool SecondName;
+};
+
+void PrintTo(const StickCase &C, std::ostream *Out) {
+    *Out << C.Name;
+}
+
+const StickCase StickCases[] = {
+    {"ExFatForAGroupSavedByAMember", VolumeKind::ExFat, 002, {Team}, false},
+    {"NtfsForEveryoneSavedByAnotherUser", VolumeKind::Ntfs, 000, {}, false},
+    {"NtfsForEveryoneAListWithASecondName", VolumeKind::Ntfs, 000, {}, true},
+};
+
+// Such a volume shows every file as its mount's owner's and lets nobody else change an owner
+// or a mode, not even to what the file already has.
+class StickSave : public VolumesTest, public ::testing::WithParamInterface<StickCase> {};
+
+TEST_P(StickSave, AUserWhoMayWriteTheListSavesItWholeAndLeavesNothingBehind) {
+    const StickCase &C = GetParam();
+    ::chmod(Dir.Path().c_str(), 0755);
+    const fs::path Folder = Dir.Path() / "stick";
+    const testutil::Volume Stick(C.Kind, Folder, 8, {StickOwner, Team, C.Umask});
+    if (!Stick.Failure().empty())
+        GTEST_SKIP() << Stick.Failure();
+    const std::string List = (Folder / "list.EVT").string();
+    const fs::path Other = Folder / "other.EVT";
+    const auto ByOwner =
+        testutil::RunAs({StickOwner, Team, {}}, [&] { return SaveValue(List, "owner's"); });
+    if (!ByOwner)
+        GTEST_SKIP() << "the system lets no process become user " << StickOwner;
+    ASSERT_EQ(*ByOwner, "written");
+    if (C.SecondName)
+        fs::create_hard_link(List, Other);
+    fs::create_directory(State);
+    ASSERT_EQ(::chown(State.c_str(), Saver, SaversOwnGroup), 0);
+
+    EXPECT_EQ(testutil::RunAs({Saver, SaversOwnGroup, C.SaversGroups},
+                              [&] { return SaveValue(List, "another's"); }),
+              std::string("written"));
+    EXPECT_EQ(ReadFile(List), "[S]\nk=another's\n");
+    std::set<std::string> Names{"list.EVT"};
+    if (C.SecondName) {
+        EXPECT_EQ(ReadFile(Other), "[S]\nk=another's\n");
+        Names.insert("other.EVT");
+    }
+    EXPECT_EQ(Entries(Folder), Names);
+    EXPECT_EQ(KeptCopies(), std::set<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sticks, StickSave, ::testing::ValuesIn(StickCases),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
+} // namespace

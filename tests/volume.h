@@ -1,0 +1,171 @@
+// A volume of a test's own, made in an image file beside the folder it is mounted on: btrfs, or
+// exFAT or NTFS through their FUSE drivers, mounted for one owner and group with a umask as a
+// shared stick is. Only root can make one; where something it needs is missing, Failure() says
+// what, for the test to skip. Whatever the test did, the volume is unmounted and its loop device
+// let go when the object goes.
+#pragma once
+
+#include <fcntl.h>
+#include <linux/loop.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace testutil {
+
+enum class VolumeKind { Btrfs, ExFat, Ntfs };
+
+// Whom every file is shown as belonging to, with which mode, on a volume that keeps no owners.
+struct VolumeOwner {
+    uid_t Uid = 0;
+    gid_t Gid = 0;
+    mode_t Umask = 022;
+};
+
+class Volume {
+public:
+    Volume(VolumeKind Kind, const std::filesystem::path &Folder, size_t MiB,
+           const VolumeOwner &Owner = {})
+        : FFolder(Folder) {
+        FFailure = Make(Kind, MiB, Owner);
+    }
+    ~Volume() {
+        if (FMounted && ::umount2(FFolder.c_str(), 0) != 0)
+            ::umount2(FFolder.c_str(), MNT_DETACH);
+        if (!FLoop.empty())
+            Detach();
+    }
+    Volume(const Volume &) = delete;
+    Volume &operator=(const Volume &) = delete;
+
+    // Empty when mounted; else why not.
+    const std::string &Failure() const { return FFailure; }
+
+    // Takes every block left.
+    void FillUp(const std::filesystem::path &Filler) const {
+        const int Fd = ::open(Filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const std::string Block(4096, 'f');
+        while (Fd >= 0 && ::write(Fd, Block.data(), Block.size()) > 0) {
+        }
+        if (Fd >= 0)
+            ::close(Fd);
+        Commit();
+    }
+
+    // Everything written and removed so far is on the volume, and the room of what was removed
+    // is free again: a copy-on-write volume gives it back only once its transaction is done.
+    void Commit() const {
+        const int Fd = ::open(FFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (Fd >= 0) {
+            ::syncfs(Fd);
+            ::close(Fd);
+        }
+    }
+
+private:
+    std::filesystem::path FFolder;
+    std::string FFailure, FLoop;
+    bool FMounted = false;
+
+    static std::string Quoted(const std::string &Path) { return "'" + Path + "'"; }
+
+    static bool Run(const std::string &Command) {
+        return std::system((Command + " >/dev/null 2>&1").c_str()) == 0;
+    }
+
+    static bool Installed(const std::string &Tool) {
+        std::istringstream Path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/sbin:/usr/bin");
+        for (std::string Folder; std::getline(Path, Folder, ':');)
+            if (::access((Folder + "/" + Tool).c_str(), X_OK) == 0)
+                return true;
+        return false;
+    }
+
+    static std::string MountOptions(const VolumeOwner &Owner) {
+        std::ostringstream Options;
+        Options << "uid=" << Owner.Uid << ",gid=" << Owner.Gid << ",umask=" << std::oct
+                << std::showbase << Owner.Umask;
+        return Options.str();
+    }
+
+    std::string Make(VolumeKind Kind, size_t MiB, const VolumeOwner &Owner) {
+        if (::geteuid() != 0)
+            return "only root can mount a volume";
+        const std::vector<std::string> Tools =
+            Kind == VolumeKind::Btrfs ? std::vector<std::string>{"mkfs.btrfs", "losetup"}
+            : Kind == VolumeKind::ExFat
+                ? std::vector<std::string>{"mkfs.exfat", "losetup", "mount.exfat-fuse"}
+                : std::vector<std::string>{"mkfs.ntfs", "losetup", "ntfs-3g"};
+        for (const std::string &Tool : Tools)
+            if (!Installed(Tool))
+                return Tool + " is not installed";
+        if (Kind != VolumeKind::Btrfs && ::access("/dev/fuse", R_OK | W_OK) != 0)
+            return std::string("FUSE is not available here (") + std::strerror(errno) + ")";
+        std::filesystem::create_directories(FFolder);
+        const std::string Image = FFolder.string() + ".img";
+        std::ofstream(Image, std::ios::binary).close();
+        std::filesystem::resize_file(Image, MiB << 20);
+        const std::string Format = Kind == VolumeKind::Btrfs   ? "mkfs.btrfs -q --mixed "
+                                   : Kind == VolumeKind::ExFat ? "mkfs.exfat "
+                                                               : "mkfs.ntfs -F -Q ";
+        if (!Run(Format + Quoted(Image)))
+            return Tools.front() + " failed";
+        if (!Attach(Image))
+            return "no loop device can be had here";
+        if (!Mount(Kind, Owner))
+            return "the volume cannot be mounted here";
+        return Mounted() ? "" : "the mount did not show on the folder";
+    }
+
+    bool Attach(const std::string &Image) {
+        FILE *Out = ::popen(("losetup -f --show " + Quoted(Image) + " 2>/dev/null").c_str(), "r");
+        char Device[256] = {};
+        const bool Read = Out && std::fgets(Device, sizeof Device, Out) != nullptr;
+        if (Out)
+            ::pclose(Out);
+        FLoop = Read ? std::string(Device, ::strcspn(Device, "\n")) : "";
+        return !FLoop.empty();
+    }
+
+    // A device still open, by a FUSE driver on its way out, is let go when it is closed.
+    void Detach() const {
+        const int Fd = ::open(FLoop.c_str(), O_RDONLY | O_CLOEXEC);
+        if (Fd >= 0) {
+            ::ioctl(Fd, LOOP_CLR_FD, 0);
+            ::close(Fd);
+        }
+    }
+
+    bool Mount(VolumeKind Kind, const VolumeOwner &Owner) {
+        if (Kind == VolumeKind::Btrfs)
+            FMounted = ::mount(FLoop.c_str(), FFolder.c_str(), "btrfs", 0, nullptr) == 0;
+        else if (Kind == VolumeKind::ExFat)
+            FMounted = Run("mount.exfat-fuse -o " + MountOptions(Owner) + ",allow_other " +
+                           Quoted(FLoop) + " " + Quoted(FFolder.string()));
+        else
+            FMounted = Run("ntfs-3g -o " + MountOptions(Owner) + " " + Quoted(FLoop) + " " +
+                           Quoted(FFolder.string()));
+        return FMounted;
+    }
+
+    bool Mounted() const {
+        struct stat Folder {
+        }, Parent{};
+        return ::stat(FFolder.c_str(), &Folder) == 0 &&
+               ::stat(FFolder.parent_path().c_str(), &Parent) == 0 &&
+               Folder.st_dev != Parent.st_dev;
+    }
+};
+
+} // namespace testutil
