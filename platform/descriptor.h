@@ -1,9 +1,13 @@
-// A file descriptor that closes itself, and whole reads and writes through one.
+// A file descriptor that closes itself, and what is done through one: whole reads and writes,
+// bounded waits for a lock, naming an unnamed file.
 #pragma once
 
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -34,9 +38,22 @@ private:
     int FFd;
 };
 
+// Anyone who may read a file may lock it, and hold the lock for ever: every wait for one ends.
+// Operation is LOCK_SH or LOCK_EX. False only when another holds the lock until Deadline; a
+// file system without locks has nothing to wait for.
+bool LockBefore(int Fd, int Operation, std::chrono::steady_clock::time_point Deadline);
+
 // Straight into the buffer, sized by the file and grown if the file grows meanwhile. The read
-// takes turns with a save in place, which locks the file, so that it finds one version whole.
+// takes turns with a save in place, which locks the file, so that it finds one version whole;
+// a lock held longer than a save takes is passed over, and the file read as it is.
 bool ReadAll(int Fd, size_t Expected, Bytes &Text);
 bool WriteAll(int Fd, std::string_view Text);
+// Size bytes from the start of From to the start of To.
+bool CopyBytes(int From, int To, off_t Size);
+
+// Gives an unnamed file (O_TMPFILE) a name; false with errno EEXIST when the name is taken.
+bool LinkUnnamed(int Fd, const std::string &Name);
+// Makes the names made or changed in Folder ("" for the current one) last a crash.
+void SyncFolder(const std::string &Folder);
 
 } // namespace platform::detail

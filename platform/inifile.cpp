@@ -26,6 +26,7 @@ using detail::Model;
 using detail::ParseInt32;
 using detail::ReadAll;
 using detail::ReplaceFile;
+using detail::ReplaceResult;
 using detail::SameName;
 using detail::Trim;
 
@@ -60,6 +61,19 @@ void CheckWritable(const std::string &FileName, std::string_view Section, std::s
     if (HoldsAny(Section, '\r', '\n', ']') || HoldsAny(Key, '\r', '\n', '=') ||
         (!TrimmedKey.empty() && (TrimmedKey.front() == '[' || TrimmedKey.front() == ';')))
         throw EIniFileError("Unable to write to " + FileName);
+}
+
+// What the user is told of a save that did not happen.
+std::string Refusal(const std::string &FileName, const ReplaceResult &Result) {
+    const std::string Unable = "Unable to write to " + FileName;
+    switch (Result.What) {
+    case ReplaceResult::Kind::InUse:
+        return Unable + ": another program is using it. Nothing was changed.";
+    case ReplaceResult::Kind::OldKept:
+        return Unable + ". Its old content is kept in " + Result.KeptCopy + ".";
+    default:
+        return Unable;
+    }
 }
 
 // Counts a call for as long as it runs, also when it ends by an exception.
@@ -105,15 +119,16 @@ struct TIniFile::Impl {
         Held.Reset();
         Data = std::make_unique<Model>();
         Exists = false;
-        Descriptor File(::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        const std::optional<std::string> Real = FollowLinks(Path);
+        Descriptor File(Real ? ::open(Real->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1);
         struct stat Info;
         if (File.Get() < 0) {
-            // A file that exists but cannot be read must not be replaced by what we know of it.
-            if (::stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode)) {
-                Data->Unreadable = true;
-                Exists = true;
+            // A file that exists but cannot be read must not be replaced by what we know of it,
+            // nor the file behind a link that is not to be followed.
+            Exists = ::stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
+            Data->Unreadable = Exists || !Real;
+            if (Exists)
                 FileStamp = Stamp(Info);
-            }
             return;
         }
         if (::fstat(File.Get(), &Info) != 0 || !S_ISREG(Info.st_mode))
@@ -151,19 +166,19 @@ struct TIniFile::Impl {
     // The file is read again when it is next asked for: keeping the model would let the lines
     // replaced by every write pile up for as long as the object lives.
     void Commit(const std::string &FileName) {
-        const EIniFileError Refused("Unable to write to " + FileName);
-        if (Data->Unreadable || IsReadOnlyPath(FileName))
-            throw Refused;
+        const std::optional<std::string> Real = FollowLinks(Path);
+        if (Data->Unreadable || IsReadOnlyPath(FileName) || !Real)
+            throw EIniFileError(Refusal(FileName, {}));
         BlockWriter Count = BlockWriter::Counter(Data->AddedLineEnd());
         Data->Serialise(Count);
-        const bool Replaced = ReplaceFile(FollowLinks(Path), Count.Length(), [this](int Fd) {
+        const ReplaceResult Result = ReplaceFile(*Real, Count.Length(), [this](int Fd) {
             BlockWriter Out(Fd, Data->AddedLineEnd());
             Data->Serialise(Out);
             return Out.Finish();
         });
         Drop();
-        if (!Replaced)
-            throw Refused;
+        if (!Result.Done())
+            throw EIniFileError(Refusal(FileName, Result));
     }
 };
 

@@ -15,10 +15,11 @@
 //   makes saving a long list take half as long again or more.
 // - blockwriter: the pieces of a save gathered into 64 KiB writes, never the whole file at
 //   once, so that a save needs no memory that grows with the file beyond the model.
-// - replacefile, descriptor: saves that leave the old file or the new one whole (atomic
-//   replacement through unnamed temporary files, refusal of targets that are not regular
-//   files); where the folder refuses new files, a locked in-place write with its room reserved
-//   first, which only a kill in the middle can leave mixed.
+// - replacefile, keptcopy, descriptor: saves that leave the old file or the new one whole
+//   (atomic replacement through unnamed temporary files where the new file can have all the old
+//   one had, refusal of targets that are not regular files); elsewhere an in-place write with
+//   its room made sure of first and the old content kept aside until the new is synced. Saves
+//   and reads take turns under the file's lock, and none waits long for another program's.
 #pragma once
 
 #include <cstdint>

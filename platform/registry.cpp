@@ -158,8 +158,8 @@ void TRegistry::WriteString(std::string_view Name, std::string_view Data) {
     // Replaced whole, so that the desktop finds the old entry or the new one, never a part; an
     // entry that is a link is written through, as lists and settings files are.
     const auto Write = [&Content](int Fd) { return detail::WriteAll(Fd, Content); };
-    if (Error ||
-        !detail::ReplaceFile(detail::FollowLinks(FFolder + "/" + FileName), Content.size(), Write))
+    const std::optional<std::string> Entry = detail::FollowLinks(FFolder + "/" + FileName);
+    if (Error || !Entry || !detail::ReplaceFile(*Entry, Content.size(), Write).Done())
         throw Refused;
     FChanged = true;
 }

@@ -2,13 +2,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -16,10 +21,13 @@
 
 #include "platform/descriptor.h"
 #include "platform/files.h"
+#include "platform/keptcopy.h"
 
 namespace platform::detail {
 
 namespace {
+
+using Kind = ReplaceResult::Kind;
 
 struct TestSettings {
     std::function<void(ReplaceStep)> Hook;
@@ -36,17 +44,47 @@ void Reached(ReplaceStep Step) {
         ForTest().Hook(Step);
 }
 
+// Long enough for another save of ours to end, short enough for the user to wait for.
+constexpr std::chrono::seconds SaveLockWait{4};
+
+constexpr size_t NameMax = 255;
 constexpr std::string_view TempMark = ".tmp";
 constexpr size_t TempDigits = 12;
 
+std::string Hex(uint64_t Bits, size_t Digits) {
+    static const char Figures[] = "0123456789abcdef";
+    std::string Text;
+    for (size_t I = 0; I < Digits; ++I, Bits >>= 4)
+        Text += Figures[Bits & 15];
+    return Text;
+}
+
+// FNV-1a: the same on every build, so that any build finds what a killed one left.
+uint64_t NameHash(std::string_view Name) {
+    uint64_t Hash = 14695981039346656037ull;
+    for (const char C : Name)
+        Hash = (Hash ^ static_cast<unsigned char>(C)) * 1099511628211ull;
+    return Hash;
+}
+
+// ".<name>.tmp", then the random digits. A name too long for that keeps the whole characters
+// of its start that fit and a hash of it whole, so that long names alike at the start keep
+// their temporary files apart.
+std::string TempPrefix(const std::string &Target) {
+    const std::string Name = ExtractFileName(Target);
+    std::string Prefix = "." + Name + TempMark.data();
+    if (Prefix.size() + TempDigits <= NameMax)
+        return Prefix;
+    const std::string Hash = "~" + Hex(NameHash(Name), 16);
+    size_t Keep = NameMax - TempDigits - TempMark.size() - Hash.size() - 1;
+    while (Keep > 0 && (static_cast<unsigned char>(Name[Keep]) & 0xC0) == 0x80)
+        --Keep;
+    return "." + Name.substr(0, Keep) + Hash + TempMark.data();
+}
+
 std::string TempName(const std::string &Target) {
     thread_local std::mt19937_64 Random{std::random_device{}()};
-    static const char Digits[] = "0123456789abcdef";
-    std::string Name = ExtractFilePath(Target) + "." + ExtractFileName(Target) + TempMark.data();
-    uint64_t Bits = Random();
-    for (size_t I = 0; I < TempDigits; ++I, Bits >>= 4)
-        Name += Digits[Bits & 15];
-    return Name;
+    return ExtractFilePath(Target) + TempPrefix(Target) + Hex(Random(), TempDigits);
 }
 
 bool IsTempNameOf(std::string_view Entry, std::string_view Prefix) {
@@ -59,18 +97,11 @@ bool SameFile(const struct stat &A, const struct stat &B) {
     return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
 }
 
-void SyncFolder(const std::string &Folder) {
-    const Descriptor Dir(
-        ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (Dir.Get() >= 0)
-        ::fsync(Dir.Get());
-}
-
 // A save holds a lock on its temporary file from before the file has a name until it has
 // none, so one that can be locked was left by a save that was killed.
 void RemoveAbandoned(const std::string &Target) {
     const std::string Folder = ExtractFilePath(Target);
-    const std::string Prefix = "." + ExtractFileName(Target) + TempMark.data();
+    const std::string Prefix = TempPrefix(Target);
     const std::unique_ptr<DIR, int (*)(DIR *)> Dir(::opendir(Folder.empty() ? "." : Folder.c_str()),
                                                    ::closedir);
     if (!Dir)
@@ -88,35 +119,87 @@ void RemoveAbandoned(const std::string &Target) {
     }
 }
 
-// How one way of replacing ended.
-enum class Outcome { Done, Refused, FolderRefused, NoUnnamedFiles };
+// The file being replaced, open and locked.
+struct OldFile {
+    Descriptor File;
+    struct stat Info {};
+    bool Writable = false;
+};
+
+// How one way of replacing ended. InPlace: the old file is to be written over instead, as the
+// folder refused the new file or the new file could not have all the old one had.
+enum class Outcome { Done, Refused, InPlace, NoUnnamedFiles };
 
 Outcome CreateFailure(int Error) {
-    return Error == EACCES || Error == EPERM || Error == EROFS ? Outcome::FolderRefused
+    return Error == EACCES || Error == EPERM || Error == EROFS ? Outcome::InPlace
                                                                : Outcome::Refused;
+}
+
+Descriptor OpenOld(const std::string &Target, bool &Writable) {
+    constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    Descriptor File(::open(Target.c_str(), O_RDWR | Flags));
+    Writable = File.Get() >= 0;
+    if (!Writable && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY))
+        File = Descriptor(::open(Target.c_str(), O_RDONLY | Flags));
+    return File;
+}
+
+// The old file under the lock that every save takes. One that another program replaced while
+// the lock was awaited is the old one no more: the lock is taken again on the file now there.
+Kind LockOld(const std::string &Target, OldFile &Old) {
+    const auto Deadline = std::chrono::steady_clock::now() + SaveLockWait;
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+        Old.File = OpenOld(Target, Old.Writable);
+        const int Fd = Old.File.Get();
+        if (Fd < 0 || ::fstat(Fd, &Old.Info) != 0 || !S_ISREG(Old.Info.st_mode))
+            return Kind::Refused;
+        if (::flock(Fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            Reached(ReplaceStep::Waiting);
+            if (!LockBefore(Fd, LOCK_EX, Deadline))
+                return Kind::InUse;
+        }
+        struct stat Named;
+        if (::fstat(Fd, &Old.Info) == 0 && ::lstat(Target.c_str(), &Named) == 0 &&
+            SameFile(Old.Info, Named))
+            return Kind::Done;
+    }
+    return Kind::Refused;
 }
 
 // The attribute holding a file's access list, which the mode's group bits only summarise.
 constexpr std::string_view AccessList = "system.posix_acl_access";
 
-// Every extended attribute of From, its access list among them. Only one that the system
-// keeps for those with the right to set it may be left behind, and never the access list,
-// without which the new file would let the whole owning group in as far as the list's mask.
-bool CopyAttributes(const std::string &From, int To) {
-    const ssize_t Size = ::listxattr(From.c_str(), nullptr, 0);
+bool NoSuchAttribute(int Error) {
+    return Error == ENODATA || Error == ENOTSUP;
+}
+
+// The names of Fd's extended attributes, each ended by a NUL; empty where it can have none.
+std::optional<std::string> AttributeNames(int Fd) {
+    const ssize_t Size = ::flistxattr(Fd, nullptr, 0);
     if (Size < 0)
-        return errno == ENOTSUP;
+        return errno == ENOTSUP ? std::optional<std::string>(std::string()) : std::nullopt;
     std::string Names(static_cast<size_t>(Size), '\0');
-    const ssize_t Listed = ::listxattr(From.c_str(), Names.data(), Names.size());
+    const ssize_t Listed = ::flistxattr(Fd, Names.data(), Names.size());
     if (Listed < 0)
-        return false;
+        return std::nullopt;
     Names.resize(static_cast<size_t>(Listed));
-    for (size_t At = 0; At < Names.size(); At = Names.find('\0', At) + 1) {
-        const char *Name = Names.c_str() + At;
-        const ssize_t Length = ::getxattr(From.c_str(), Name, nullptr, 0);
+    return Names;
+}
+
+// Every extended attribute of From, and its access list exactly: the one that the folder
+// gave the new file goes where the old file had none. Only an attribute that the system
+// keeps for those with the right to set it may be left behind, never the access list.
+bool CopyAttributes(int From, int To) {
+    const std::optional<std::string> Names = AttributeNames(From);
+    if (!Names)
+        return false;
+    bool HadAccessList = false;
+    for (size_t At = 0; At < Names->size(); At = Names->find('\0', At) + 1) {
+        const char *Name = Names->c_str() + At;
+        HadAccessList = HadAccessList || Name == AccessList;
+        const ssize_t Length = ::fgetxattr(From, Name, nullptr, 0);
         std::string Value(static_cast<size_t>(std::max<ssize_t>(Length, 0)), '\0');
-        const ssize_t Got =
-            Length < 0 ? -1 : ::getxattr(From.c_str(), Name, Value.data(), Value.size());
+        const ssize_t Got = Length < 0 ? -1 : ::fgetxattr(From, Name, Value.data(), Value.size());
         if (Got < 0 && errno == ENODATA)
             continue; // gone meanwhile
         if (Got < 0)
@@ -126,33 +209,40 @@ bool CopyAttributes(const std::string &From, int To) {
             ((errno != EPERM && errno != EACCES) || Name == AccessList))
             return false;
     }
-    return true;
+    return HadAccessList || ::fremovexattr(To, AccessList.data()) == 0 || NoSuchAttribute(errno);
 }
 
-// The old file's owner, attributes and mode, given before any content so that no reader the
-// old file kept out gets in meanwhile. Only root may give the file back to its owner, and only
-// a member to its group; a group that is not the old one gets what others had.
-bool Dress(int Fd, const std::string &Target, const struct stat &Old) {
-    if (::fchown(Fd, Old.st_uid, Old.st_gid) != 0)
-        ::fchown(Fd, static_cast<uid_t>(-1), Old.st_gid);
+// The old file's owner, group, attributes and mode, before any content, so that no reader
+// the old file kept out gets in meanwhile. False where the system will not give the new file
+// all of them; a value the file already has is no failure where the system refuses to set it
+// again, as volumes whose owners and modes are fixed at mounting do.
+bool Dress(int Fd, const OldFile &Old) {
+    const struct stat &Was = Old.Info;
     struct stat Now;
-    if (::fstat(Fd, &Now) != 0 || !CopyAttributes(Target, Fd))
+    if (::fstat(Fd, &Now) != 0)
         return false;
-    const mode_t Mode = Old.st_mode & 07777;
-    const mode_t AsOthers = (Mode & ~(S_IRWXG | S_ISGID)) | (Mode & S_IRWXO) << 3;
-    return ::fchmod(Fd, Now.st_gid == Old.st_gid ? Mode : AsOthers) == 0;
-}
-
-// The new content, complete and synced.
-bool Fill(int Fd, const std::string &Target, const struct stat *Old,
-          const std::function<bool(int)> &Write) {
-    return (!Old || Dress(Fd, Target, *Old)) && Write(Fd) && ::fsync(Fd) == 0;
+    if (Now.st_uid != Was.st_uid || Now.st_gid != Was.st_gid)
+        ::fchown(Fd, Was.st_uid, Was.st_gid);
+    const mode_t Mode = Was.st_mode & 07777;
+    if (!CopyAttributes(Old.File.Get(), Fd) || ::fstat(Fd, &Now) != 0)
+        return false;
+    if ((Now.st_mode & 07777) != Mode)
+        ::fchmod(Fd, Mode);
+    return ::fstat(Fd, &Now) == 0 && Now.st_uid == Was.st_uid && Now.st_gid == Was.st_gid &&
+           (Now.st_mode & 07777) == Mode;
 }
 
 // A temporary file for an old one starts with no more than its owner's read and write, and
 // only those the old file gives; a new one's mode is the umask's to decide.
-mode_t CreateMode(const struct stat *Old) {
-    return Old ? Old->st_mode & 0600 : 0666;
+mode_t CreateMode(const OldFile *Old) {
+    return Old ? Old->Info.st_mode & 0600 : 0666;
+}
+
+// Dressed, complete and synced; InPlace when it cannot be dressed.
+Outcome Fill(int Fd, const OldFile *Old, const std::function<bool(int)> &Write) {
+    if (Old && !Dress(Fd, *Old))
+        return Outcome::InPlace;
+    return Write(Fd) && ::fsync(Fd) == 0 ? Outcome::Done : Outcome::Refused;
 }
 
 // A sticky folder refuses to let another user's file be replaced, though it takes new files.
@@ -172,7 +262,7 @@ bool LockNamed(int Fd, const std::string &Name) {
     return ::fstat(Fd, &Held) == 0 && ::stat(Name.c_str(), &Named) == 0 && SameFile(Held, Named);
 }
 
-Outcome ThroughNamedFile(const std::string &Target, const struct stat *Old,
+Outcome ThroughNamedFile(const std::string &Target, const OldFile *Old,
                          const std::function<bool(int)> &Write) {
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
         const std::string Temp = TempName(Target);
@@ -182,9 +272,9 @@ Outcome ThroughNamedFile(const std::string &Target, const struct stat *Old,
             return CreateFailure(errno);
         if (File.Get() < 0 || !LockNamed(File.Get(), Temp))
             continue;
-        if (!Fill(File.Get(), Target, Old, Write)) {
+        if (const Outcome Filled = Fill(File.Get(), Old, Write); Filled != Outcome::Done) {
             ::unlink(Temp.c_str());
-            return Outcome::Refused;
+            return Filled;
         }
         Reached(ReplaceStep::Written);
         return RenameOver(Temp, Target);
@@ -192,18 +282,9 @@ Outcome ThroughNamedFile(const std::string &Target, const struct stat *Old,
     return Outcome::Refused;
 }
 
-// Gives the unnamed file a name; false with errno EEXIST when the name is taken.
-bool Link(int Fd, const std::string &Name) {
-    const std::string Self = "/proc/self/fd/" + std::to_string(Fd);
-    if (::linkat(AT_FDCWD, Self.c_str(), AT_FDCWD, Name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return true;
-    // Without /proc only a caller who may search every folder links by descriptor.
-    return errno != EEXIST && ::linkat(Fd, "", AT_FDCWD, Name.c_str(), AT_EMPTY_PATH) == 0;
-}
-
 // A kill before the file has a name leaves nothing; one between its naming and the rename
 // leaves it for the next save to remove.
-Outcome ThroughUnnamedFile(const std::string &Target, const struct stat *Old,
+Outcome ThroughUnnamedFile(const std::string &Target, const OldFile *Old,
                            const std::function<bool(int)> &Write) {
     const std::string Folder = ExtractFilePath(Target);
     const Descriptor File(::open(Folder.empty() ? "." : Folder.c_str(),
@@ -213,15 +294,15 @@ Outcome ThroughUnnamedFile(const std::string &Target, const struct stat *Old,
                                                                          : CreateFailure(errno);
     // Locked before it has a name, so that no removal of abandoned files can take it.
     ::flock(File.Get(), LOCK_EX);
-    if (!Fill(File.Get(), Target, Old, Write))
-        return Outcome::Refused;
+    if (const Outcome Filled = Fill(File.Get(), Old, Write); Filled != Outcome::Done)
+        return Filled;
     Reached(ReplaceStep::Written);
     // A new file needs no temporary name; one made meanwhile is replaced as an old one.
-    if (!Old && Link(File.Get(), Target))
+    if (!Old && LinkUnnamed(File.Get(), Target))
         return Outcome::Done;
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
         const std::string Temp = TempName(Target);
-        if (Link(File.Get(), Temp)) {
+        if (LinkUnnamed(File.Get(), Temp)) {
             Reached(ReplaceStep::Named);
             return RenameOver(Temp, Target);
         }
@@ -231,9 +312,49 @@ Outcome ThroughUnnamedFile(const std::string &Target, const struct stat *Old,
     return Outcome::Refused;
 }
 
+Outcome ThroughNewFile(const std::string &Target, const OldFile *Old,
+                       const std::function<bool(int)> &Write) {
+    const Outcome Result =
+        ForTest().NamedOnly ? Outcome::NoUnnamedFiles : ThroughUnnamedFile(Target, Old, Write);
+    return Result == Outcome::NoUnnamedFiles ? ThroughNamedFile(Target, Old, Write) : Result;
+}
+
+// A folder whose names may be added but never renamed or removed would keep every temporary
+// file, and refuse to let it take the old file's place.
+bool AppendOnlyFolder(const std::string &Folder) {
+    const Descriptor Dir(
+        ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int Flags = 0;
+    return Dir.Get() >= 0 && ::ioctl(Dir.Get(), FS_IOC_GETFLAGS, &Flags) == 0 &&
+           (Flags & FS_APPEND_FL) != 0;
+}
+
+// A second name would keep the old content; the new file could not take both names.
+bool MayReplace(const std::string &Target, const OldFile &Old) {
+    return Old.Info.st_nlink == 1 && !AppendOnlyFolder(ExtractFilePath(Target));
+}
+
+// File systems that write every change to new blocks, so that even bytes written over old
+// ones need room.
+bool CopiesOnWrite(int Fd) {
+    struct statfs Volume;
+    constexpr long Zfs = 0x2fc12fc1, Bcachefs = 0xca451a4e;
+    return ::fstatfs(Fd, &Volume) == 0 && (Volume.f_type == BTRFS_SUPER_MAGIC ||
+                                           Volume.f_type == Zfs || Volume.f_type == Bcachefs);
+}
+
+bool FreeRoomFor(int Fd, off_t Length) {
+    struct statfs Volume;
+    return ::fstatfs(Fd, &Volume) == 0 &&
+           static_cast<uintmax_t>(Volume.f_bavail) * static_cast<uintmax_t>(Volume.f_bsize) >=
+               static_cast<uintmax_t>(Length);
+}
+
 // Room for Length bytes in a file of Size bytes. A file system without fallocate is given zeros
 // past the old end instead, cut off again when they do not fit.
 bool Reserve(int Fd, off_t Size, off_t Length) {
+    if (CopiesOnWrite(Fd) && !FreeRoomFor(Fd, Length))
+        return false;
     if (Length == 0 || ::fallocate(Fd, FALLOC_FL_KEEP_SIZE, 0, Length) == 0)
         return true;
     if (errno != EOPNOTSUPP)
@@ -252,26 +373,75 @@ bool Reserve(int Fd, off_t Size, off_t Length) {
     return true;
 }
 
-// A file that may be written in a folder that takes no new file. The new length is reserved
-// before the first byte goes over the old ones, so that a full disk leaves the old file as it
-// was; the lock makes two such saves take turns, so that the file ends as one of them.
-bool WriteInPlace(const std::string &Target, off_t Length, const std::function<bool(int)> &Write) {
-    const Descriptor File(::open(Target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat Info;
-    if (File.Get() < 0 || ::flock(File.Get(), LOCK_EX) != 0 || ::fstat(File.Get(), &Info) != 0 ||
-        !S_ISREG(Info.st_mode) || !Reserve(File.Get(), Info.st_size, Length) || !Write(File.Get()))
+bool Overwrite(int Fd, const std::function<bool(int)> &Write) {
+    if (::lseek(Fd, 0, SEEK_SET) != 0 || !Write(Fd))
         return false;
-    const off_t Written = ::lseek(File.Get(), 0, SEEK_CUR);
-    return Written >= 0 && ::ftruncate(File.Get(), Written) == 0 && ::fsync(File.Get()) == 0;
+    const off_t Written = ::lseek(Fd, 0, SEEK_CUR);
+    return Written >= 0 && ::ftruncate(Fd, Written) == 0 && ::fsync(Fd) == 0;
+}
+
+// The price of this way is the copy of the old content, which a failed or killed write leaves
+// the user (keptcopy.h); the room is made sure of before the first byte goes over the old ones,
+// so that a full disk leaves the old file as it was.
+ReplaceResult WriteInPlace(const OldFile &Old, const std::string &Target, off_t Length,
+                           const std::function<bool(int)> &Write) {
+    const int Fd = Old.File.Get();
+    if (!Old.Writable)
+        return {Kind::Refused};
+    const std::optional<KeptCopy> Kept = KeptCopy::Make(Fd, Old.Info.st_size, Target);
+    if (!Kept)
+        return {Kind::Refused};
+    if (Reserve(Fd, Old.Info.st_size, Length)) {
+        Reached(ReplaceStep::Overwriting);
+        if (Overwrite(Fd, Write)) {
+            Kept->Remove();
+            return {Kind::Done};
+        }
+        if (!Kept->PutBack(Fd))
+            return {Kind::OldKept, Kept->Path()};
+    }
+    Kept->Remove();
+    return {Kind::Refused};
+}
+
+ReplaceResult ReplaceOld(const std::string &Target, size_t Length,
+                         const std::function<bool(int)> &Write) {
+    OldFile Old;
+    if (const Kind Locked = LockOld(Target, Old); Locked != Kind::Done)
+        return {Locked};
+    RemoveAbandoned(Target);
+    const Outcome Result =
+        MayReplace(Target, Old) ? ThroughNewFile(Target, &Old, Write) : Outcome::InPlace;
+    if (Result == Outcome::InPlace)
+        return WriteInPlace(Old, Target, static_cast<off_t>(Length), Write);
+    if (Result != Outcome::Done)
+        return {Kind::Refused};
+    SyncFolder(ExtractFilePath(Target));
+    return {Kind::Done};
+}
+
+// A link in a world-writable sticky folder, such as the shared temporary folder, may have
+// been put there by anybody.
+bool MayFollow(const std::string &Link, const struct stat &Info) {
+    if (Info.st_uid == ::geteuid())
+        return true;
+    const std::string Folder = ExtractFilePath(Link);
+    struct stat Holder;
+    if (::stat(Folder.empty() ? "." : Folder.c_str(), &Holder) != 0)
+        return false;
+    const bool Shared = (Holder.st_mode & S_ISVTX) != 0 && (Holder.st_mode & S_IWOTH) != 0;
+    return !Shared || Holder.st_uid == Info.st_uid;
 }
 
 } // namespace
 
-std::string FollowLinks(std::string Path) {
+std::optional<std::string> FollowLinks(std::string Path) {
     for (int Hop = 0; Hop < 40; ++Hop) {
         struct stat Info;
         if (::lstat(Path.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode))
             return Path;
+        if (!MayFollow(Path, Info))
+            return std::nullopt;
         std::string Target(static_cast<size_t>(Info.st_size) + 1, '\0');
         const ssize_t Length = ::readlink(Path.c_str(), Target.data(), Target.size());
         if (Length < 0 || static_cast<size_t>(Length) >= Target.size())
@@ -282,26 +452,20 @@ std::string FollowLinks(std::string Path) {
     return Path;
 }
 
-bool ReplaceFile(const std::string &Target, size_t Length, const std::function<bool(int)> &Write) {
+ReplaceResult ReplaceFile(const std::string &Target, size_t Length,
+                          const std::function<bool(int)> &Write) {
     struct stat Old;
-    const bool HasOld = ::lstat(Target.c_str(), &Old) == 0;
+    if (::lstat(Target.c_str(), &Old) == 0)
+        return S_ISREG(Old.st_mode) ? ReplaceOld(Target, Length, Write)
+                                    : ReplaceResult(Kind::Refused);
     // A link that is left after following links leads nowhere, as a loop does.
-    if (HasOld ? !S_ISREG(Old.st_mode) : errno != ENOENT)
-        return false;
+    if (errno != ENOENT)
+        return {Kind::Refused};
     RemoveAbandoned(Target);
-    const struct stat *Kept = HasOld ? &Old : nullptr;
-    Outcome Result =
-        ForTest().NamedOnly ? Outcome::NoUnnamedFiles : ThroughUnnamedFile(Target, Kept, Write);
-    if (Result == Outcome::NoUnnamedFiles)
-        Result = ThroughNamedFile(Target, Kept, Write);
-    // Writing over the old bytes is the last way left, and its price: a kill meanwhile leaves
-    // a mix of the old content and the new.
-    if (Result == Outcome::FolderRefused)
-        return HasOld && WriteInPlace(Target, static_cast<off_t>(Length), Write);
-    if (Result != Outcome::Done)
-        return false;
+    if (ThroughNewFile(Target, nullptr, Write) != Outcome::Done)
+        return {Kind::Refused};
     SyncFolder(ExtractFilePath(Target));
-    return true;
+    return {Kind::Done};
 }
 
 void SetReplaceHookForTest(std::function<void(ReplaceStep)> Hook) {

@@ -3,28 +3,52 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace platform::detail {
 
-// The file a chain of symbolic links ends at, so that the link itself stays a link.
-std::string FollowLinks(std::string Path);
+// The file a chain of symbolic links ends at, so that the link itself stays a link. None where
+// a link is not to be followed: in a world-writable sticky folder, one owned by neither the user
+// nor the folder's owner, as the system itself has it.
+std::optional<std::string> FollowLinks(std::string Path);
 
-// Puts what Write writes in place of Target through a synced temporary file beside it, which
-// has no name while it is written where the file system allows, and which has the old file's
-// owner, mode and extended attributes (its access list among them) before its first byte.
-// Where the folder takes no new file or will not let Target be replaced, but Target may be
-// written, Target is written in place instead, under a lock and with its new length reserved
-// first. False when the system refused, and always when Target exists and is not a regular
+struct ReplaceResult {
+    enum class Kind {
+        Done,
+        Refused,
+        InUse,   // another program held a lock on the file for longer than a save waits
+        OldKept, // a write in place failed part-way and its old content is in KeptCopy only
+    };
+    ReplaceResult(Kind What = Kind::Refused, std::string KeptCopy = {})
+        : What(What), KeptCopy(std::move(KeptCopy)) {}
+
+    Kind What;
+    std::string KeptCopy;
+
+    bool Done() const { return What == Kind::Done; }
+};
+
+// Puts what Write writes in place of Target, under a lock on the old file that other saves
+// take too. Where the new file can have all the old one had (owner, group, mode, access list,
+// extended attributes, a single name) and the folder lets names be replaced and removed, that
+// is a synced temporary file beside Target, unnamed while it is written where the file system
+// allows. Otherwise Target is written in place: its old content is kept first (keptcopy.h),
+// the room for Length bytes, the number Write writes, is made sure of, and a write that fails
+// part-way puts the old bytes back. Refused always when Target exists and is not a regular
 // file; links are the caller's to follow, and one left, as in a loop, is refused. Write may be
-// called again after a first try that came to nothing. Length is the number of bytes Write
-// writes, which a write in place reserves before it starts.
-bool ReplaceFile(const std::string &Target, size_t Length, const std::function<bool(int)> &Write);
+// called again after a first try that came to nothing.
+ReplaceResult ReplaceFile(const std::string &Target, size_t Length,
+                          const std::function<bool(int)> &Write);
 
-// The points at which a test may hold a replacement, to see what a kill there leaves.
+// The points at which a test may hold a replacement, to see what a kill or another program
+// there does.
 enum class ReplaceStep {
-    Written, // the content is complete and synced, under a temporary name only on the named way
-    Named,   // the unnamed way's file has got its temporary name; Target is not yet replaced
+    Waiting,     // another holds the old file's lock; the save waits for it
+    Written,     // the content is complete and synced, under a temporary name only on the named way
+    Named,       // the unnamed way's file has got its temporary name; Target is not yet replaced
+    Overwriting, // a write in place has kept the old content and is about to write over it
 };
 
 void SetReplaceHookForTest(std::function<void(ReplaceStep)> Hook);

@@ -1,7 +1,8 @@
 // A folder that takes no new file while the files in it stay writable, refused for real by the
 // system. Permission bits do not stop root: a test run as root goes on as the ordinary user
 // "nobody", who is given the test's files, and where the system does not allow that the folder
-// is made immutable instead. Everything is put back when the object goes.
+// is made immutable instead; the ordinary user gets a state folder of its own, as every user
+// has, for what saves keep there. Everything is put back when the object goes.
 #pragma once
 
 #include <fcntl.h>
@@ -18,6 +19,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "testutil.h"
 
 namespace testutil {
 
@@ -59,11 +62,14 @@ private:
     std::string FFailure, FWhyNot;
     std::vector<gid_t> FGroups;
     bool FSwitched = false, FImmutable = false;
+    TempDir FState;
+    ScopedEnv FStateHome{"XDG_STATE_HOME", FState.Path().string()};
 
     // The saved ids stay root's, for the way back.
     bool BecomeNobody(const std::filesystem::path &Tree) {
         std::error_code Error;
         ::lchown(Tree.c_str(), Nobody, Nobody);
+        ::lchown(FState.Path().c_str(), Nobody, Nobody);
         for (const auto &Entry : std::filesystem::recursive_directory_iterator(Tree, Error))
             ::lchown(Entry.path().c_str(), Nobody, Nobody);
         FGroups.resize(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));

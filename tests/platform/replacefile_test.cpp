@@ -193,6 +193,12 @@ protected:
     fs::path Config = Dir.Path() / "config";
     fs::path Autostart = Config / "autostart";
     testutil::ScopedEnv Xdg{"XDG_CONFIG_HOME", Config.string()};
+    // Where saves in place keep old content: open to every user a test runs a save as.
+    struct OpenToAll : testutil::TempDir {
+        OpenToAll() { ::chmod(Path().c_str(), 01777); }
+    } State;
+    testutil::ScopedEnv StateHome{"XDG_STATE_HOME", State.Path().string()};
+    fs::path Kept = State.Path() / "Tolbrane";
 
     static void WriteEntry(const std::string &Program) {
         platform::TRegistry Registry;
@@ -410,8 +416,8 @@ TEST_F(ReplaceFileTest, TheNewFileIsNoMoreOpenThanTheOldOneWhileItIsWritten) {
         struct stat Seen {};
         const std::string_view New = "[S]\nk=2\n";
         EXPECT_TRUE(platform::detail::ReplaceFile(File, New.size(), [&Seen, New](int Fd) {
-            return ::fstat(Fd, &Seen) == 0 && platform::detail::WriteAll(Fd, New);
-        }));
+                        return ::fstat(Fd, &Seen) == 0 && platform::detail::WriteAll(Fd, New);
+                    }).Done());
         EXPECT_EQ(Seen.st_mode & 07777, 0640u);
         EXPECT_EQ(Seen.st_uid, Owner);
         EXPECT_EQ(Seen.st_gid, Group);
@@ -420,24 +426,22 @@ TEST_F(ReplaceFileTest, TheNewFileIsNoMoreOpenThanTheOldOneWhileItIsWritten) {
     ::umask(Umask);
 }
 
-// Where the writer cannot give the new file the old one's owner, its group's members keep
-// their rights, and a group that is not the old one gets no more than others had.
-TEST_F(ReplaceFileTest, ASaveByAnotherUserGivesNoGroupMoreThanItHad) {
+// A writer who cannot give a new file the old one's owner and group, as a member of a shared
+// folder's group saving a list another member owns, writes the list in place: it keeps its
+// owner, group and mode, and only the old file's content is kept aside meanwhile.
+TEST_F(ReplaceFileTest, ASaveByAnotherUserKeepsTheListsOwnerGroupAndMode) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can give a list to another user";
     constexpr uid_t Owner = testutil::WriteProtectedFolder::Nobody - 1;
     constexpr gid_t Team = testutil::WriteProtectedFolder::Nobody - 2;
-    constexpr gid_t Nogroup = testutil::WriteProtectedFolder::Nobody;
     struct Case {
         const char *What;
-        mode_t Old;
+        mode_t Folder, List;
         std::vector<gid_t> WritersGroups;
-        gid_t Group;
-        mode_t New;
     };
     const std::vector<Case> Cases = {
-        {"the writer is of the list's group", 0660, {Team}, Team, 0660},
-        {"the writer is of another group", 0676, {}, Nogroup, 0666},
+        {"the writer is of the list's group, the folder set-group-ID", 02775, 0660, {Team}},
+        {"the writer is of another group", 0777, 0676, {}},
     };
     ::chmod(Dir.Path().c_str(), 0755);
     for (const Case &C : Cases) {
@@ -445,11 +449,12 @@ TEST_F(ReplaceFileTest, ASaveByAnotherUserGivesNoGroupMoreThanItHad) {
         const fs::path Folder = Dir.Path() / "team";
         fs::create_directory(Folder);
         ASSERT_EQ(::chown(Folder.c_str(), Owner, Team), 0);
-        ::chmod(Folder.c_str(), 0777);
+        ::chmod(Folder.c_str(), C.Folder);
         const std::string List = (Folder / "list.EVT").string();
         WriteFile(List, "[S]\nk=1\n");
         ASSERT_EQ(::chown(List.c_str(), Owner, Team), 0);
-        ::chmod(List.c_str(), C.Old);
+        ::chmod(List.c_str(), C.List);
+        const ino_t Before = StatOf(List).st_ino;
 
         const int Code = ExitCode(
             SpawnAsNobody(C.WritersGroups, [&] { return WriteRefusal(List, "2") == "written"; }));
@@ -458,9 +463,28 @@ TEST_F(ReplaceFileTest, ASaveByAnotherUserGivesNoGroupMoreThanItHad) {
                          << testutil::WriteProtectedFolder::Nobody;
         EXPECT_EQ(Code, 0);
         EXPECT_EQ(ReadFile(List), "[S]\nk=2\n");
-        EXPECT_EQ(StatOf(List).st_gid, C.Group);
-        EXPECT_EQ(StatOf(List).st_mode & 07777, C.New);
+        const struct stat After = StatOf(List);
+        EXPECT_EQ(After.st_ino, Before);
+        EXPECT_EQ(After.st_uid, Owner);
+        EXPECT_EQ(After.st_gid, Team);
+        EXPECT_EQ(After.st_mode & 07777, C.List);
+        EXPECT_EQ(Entries(Folder), std::set<std::string>{"list.EVT"});
         fs::remove_all(Folder);
+    }
+}
+
+TEST_F(ReplaceFileTest, AListWithASecondNameIsWrittenInPlaceSoThatBothNamesShowTheSave) {
+    const std::string List = Dir.File("list.EVT");
+    WriteFile(List, "[S]\nk=1\n");
+    fs::create_hard_link(List, Dir.Path() / "backup.EVT");
+    for (const bool Named : {false, true}) {
+        SCOPED_TRACE(Named ? "named way" : "unnamed way");
+        const NamedTempFiles Way(Named);
+        const std::string Value = Named ? "named" : "unnamed";
+        EXPECT_EQ(WriteRefusal(List, Value), "written");
+        EXPECT_EQ(ReadFile(Dir.Path() / "backup.EVT"), "[S]\nk=" + Value + "\n");
+        EXPECT_EQ(StatOf(List).st_nlink, 2u);
+        EXPECT_TRUE(fs::is_empty(Kept));
     }
 }
 
@@ -583,7 +607,24 @@ TEST_F(KilledSaveTest, OnTheNamedWayTheNextSaveRemovesWhatTheKillLeft) {
     KillAndSaveAgain({"killed after writing", true, ReplaceStep::Written, 1});
 }
 
+// Saves of a file that exists take turns under its lock; a file that is still to come has none,
+// and a save of it must leave the temporary file of another one alone.
 TEST_F(KilledSaveTest, ASaveNeverRemovesTheFileOfAnotherSaveStillRunning) {
+    fs::remove(File);
+    HeldSave Running(File, "running", ReplaceStep::Written, true);
+    ASSERT_TRUE(Running.Held());
+    const std::set<std::string> Its = Left();
+    ASSERT_EQ(Its.size(), 1u);
+    TIniFile(File).WriteString("S", "k", "meanwhile");
+    EXPECT_EQ(ReadFile(File), "[S]\nk=meanwhile\n");
+    EXPECT_EQ(Left(), Its);
+    EXPECT_TRUE(Running.Finish());
+    EXPECT_EQ(ReadFile(File), "[S]\nk=running\n");
+    EXPECT_TRUE(Left().empty());
+}
+
+// The save that waited finds the file replaced by the one it waited for, and saves onto that.
+TEST_F(KilledSaveTest, ASaveThatWaitsForAnotherSavesOntoTheFileThatOneLeaves) {
     struct Way {
         const char *What;
         bool NamedWay;
@@ -597,13 +638,15 @@ TEST_F(KilledSaveTest, ASaveNeverRemovesTheFileOfAnotherSaveStillRunning) {
             continue; // the unnamed way is not there to hold
         HeldSave Running(File, "running", W.Step, W.NamedWay);
         ASSERT_TRUE(Running.Held());
-        const std::set<std::string> Its = Left();
-        ASSERT_EQ(Its.size(), 1u);
+        bool Finished = false;
+        platform::detail::SetReplaceHookForTest([&](ReplaceStep At) {
+            if (At == ReplaceStep::Waiting && !Finished)
+                Finished = Running.Finish();
+        });
         TIniFile(File).WriteString("S", "k", "meanwhile");
+        platform::detail::SetReplaceHookForTest({});
+        EXPECT_TRUE(Finished);
         EXPECT_EQ(ReadFile(File), "[S]\nk=meanwhile\n");
-        EXPECT_EQ(Left(), Its);
-        EXPECT_TRUE(Running.Finish());
-        EXPECT_EQ(ReadFile(File), "[S]\nk=running\n");
         EXPECT_TRUE(Left().empty());
     }
 }
