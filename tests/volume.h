@@ -1,8 +1,9 @@
-// A volume of a test's own, made in an image file beside the folder it is mounted on: btrfs, or
-// exFAT or NTFS through their FUSE drivers, mounted for one owner and group with a umask as a
-// shared stick is. Only root can make one; where something it needs is missing, Failure() says
-// what, for the test to skip. Whatever the test did, the volume is unmounted and its loop device
-// let go when the object goes.
+// A volume of a test's own, made in an image file beside the folder it is mounted on: btrfs (with
+// data and metadata apart, as a home is made, or mixed, as small volumes are), or exFAT or NTFS
+// through their FUSE drivers, mounted for one owner and group with a umask as a shared stick is.
+// Only root can make one; where something it needs is missing, Failure() says what, for the test to
+// skip. Whatever the test did, the volume is unmounted and its loop device let go when the object
+// goes.
 #pragma once
 
 #include <fcntl.h>
@@ -20,11 +21,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace testutil {
 
-enum class VolumeKind { Btrfs, ExFat, Ntfs };
+enum class VolumeKind { Btrfs, MixedBtrfs, ExFat, Ntfs };
 
 // Whom every file is shown as belonging to, with which mode, on a volume that keeps no owners.
 struct VolumeOwner {
@@ -99,28 +99,40 @@ private:
         return Options.str();
     }
 
-    std::string Make(VolumeKind Kind, size_t MiB, const VolumeOwner &Owner) {
+    // The command that makes the file system, and the FUSE driver that mounts it, if any.
+    static std::string Maker(VolumeKind Kind) {
+        return Kind == VolumeKind::Btrfs        ? "mkfs.btrfs -q"
+               : Kind == VolumeKind::MixedBtrfs ? "mkfs.btrfs -q --mixed"
+               : Kind == VolumeKind::ExFat      ? "mkfs.exfat"
+                                                : "mkfs.ntfs -F -Q";
+    }
+    static std::string Driver(VolumeKind Kind) {
+        return Kind == VolumeKind::ExFat  ? "mount.exfat-fuse"
+               : Kind == VolumeKind::Ntfs ? "ntfs-3g"
+                                          : "";
+    }
+
+    static std::string Missing(VolumeKind Kind) {
         if (::geteuid() != 0)
             return "only root can mount a volume";
-        const std::vector<std::string> Tools =
-            Kind == VolumeKind::Btrfs ? std::vector<std::string>{"mkfs.btrfs", "losetup"}
-            : Kind == VolumeKind::ExFat
-                ? std::vector<std::string>{"mkfs.exfat", "losetup", "mount.exfat-fuse"}
-                : std::vector<std::string>{"mkfs.ntfs", "losetup", "ntfs-3g"};
-        for (const std::string &Tool : Tools)
-            if (!Installed(Tool))
-                return Tool + " is not installed";
-        if (Kind != VolumeKind::Btrfs && ::access("/dev/fuse", R_OK | W_OK) != 0)
+        const std::string Tool = Maker(Kind).substr(0, Maker(Kind).find(' '));
+        for (const std::string &Needed : {Tool, std::string("losetup"), Driver(Kind)})
+            if (!Needed.empty() && !Installed(Needed))
+                return Needed + " is not installed";
+        if (!Driver(Kind).empty() && ::access("/dev/fuse", R_OK | W_OK) != 0)
             return std::string("FUSE is not available here (") + std::strerror(errno) + ")";
+        return "";
+    }
+
+    std::string Make(VolumeKind Kind, size_t MiB, const VolumeOwner &Owner) {
+        if (std::string Why = Missing(Kind); !Why.empty())
+            return Why;
         std::filesystem::create_directories(FFolder);
         const std::string Image = FFolder.string() + ".img";
         std::ofstream(Image, std::ios::binary).close();
         std::filesystem::resize_file(Image, MiB << 20);
-        const std::string Format = Kind == VolumeKind::Btrfs   ? "mkfs.btrfs -q --mixed "
-                                   : Kind == VolumeKind::ExFat ? "mkfs.exfat "
-                                                               : "mkfs.ntfs -F -Q ";
-        if (!Run(Format + Quoted(Image)))
-            return Tools.front() + " failed";
+        if (!Run(Maker(Kind) + " " + Quoted(Image)))
+            return Maker(Kind) + " failed";
         if (!Attach(Image))
             return "no loop device can be had here";
         if (!Mount(Kind, Owner))
@@ -148,20 +160,17 @@ private:
     }
 
     bool Mount(VolumeKind Kind, const VolumeOwner &Owner) {
-        if (Kind == VolumeKind::Btrfs)
+        if (Driver(Kind).empty())
             FMounted = ::mount(FLoop.c_str(), FFolder.c_str(), "btrfs", 0, nullptr) == 0;
-        else if (Kind == VolumeKind::ExFat)
-            FMounted = Run("mount.exfat-fuse -o " + MountOptions(Owner) + ",allow_other " +
-                           Quoted(FLoop) + " " + Quoted(FFolder.string()));
         else
-            FMounted = Run("ntfs-3g -o " + MountOptions(Owner) + " " + Quoted(FLoop) + " " +
-                           Quoted(FFolder.string()));
+            FMounted = Run(Driver(Kind) + " -o " + MountOptions(Owner) + ",allow_other " +
+                           Quoted(FLoop) + " " + Quoted(FFolder.string()));
         return FMounted;
     }
 
     bool Mounted() const {
-        struct stat Folder {
-        }, Parent{};
+        struct stat Folder {};
+        struct stat Parent {};
         return ::stat(FFolder.c_str(), &Folder) == 0 &&
                ::stat(FFolder.parent_path().c_str(), &Parent) == 0 &&
                Folder.st_dev != Parent.st_dev;

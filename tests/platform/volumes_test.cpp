@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -98,18 +99,34 @@ protected:
     }
 };
 
+// Where a list that is neither the old one nor the new departs from the old.
+std::string MixOf(const std::string &Now, const std::string &Old) {
+    const auto Apart = std::mismatch(Now.begin(), Now.end(), Old.begin(), Old.end()).first;
+    return "a mix: the list departs from the old one at byte " +
+           std::to_string(Apart - Now.begin()) + " of " + std::to_string(Now.size());
+}
+
 // A list with a second name is written in place, and on a copy-on-write volume overwriting
 // takes new room: with less left than the new content, the save must not stop part-way.
 TEST_F(VolumesTest, AnInPlaceSaveOnAFullCopyOnWriteVolumeLeavesTheOldListOrTheNewWhole) {
     const std::string Old = ListText("Old"), New = ListText("Changed"), Later = ListText("Later");
     struct Case {
         const char *What;
-        size_t Room;
+        VolumeKind Kind;
+        size_t MiB, Room;
     };
-    for (const Case &C : {Case{"full", 0}, Case{"short of the new length", New.size() * 9 / 10}}) {
+    const Case Cases[] = {
+        {"full", VolumeKind::Btrfs, 120, 0},
+        {"short of the new length", VolumeKind::Btrfs, 120, New.size() * 9 / 10},
+        {"mixed block groups, full", VolumeKind::MixedBtrfs, 32, 0},
+        {"mixed block groups, short of the new length", VolumeKind::MixedBtrfs, 32,
+         New.size() * 9 / 10},
+    };
+    int Number = 0;
+    for (const Case &C : Cases) {
         SCOPED_TRACE(C.What);
-        const fs::path Folder = Dir.Path() / (C.Room ? "short" : "full");
-        const testutil::Volume Disk(VolumeKind::Btrfs, Folder, 32);
+        const fs::path Folder = Dir.Path() / ("btrfs" + std::to_string(++Number));
+        const testutil::Volume Disk(C.Kind, Folder, C.MiB);
         if (!Disk.Failure().empty())
             GTEST_SKIP() << Disk.Failure();
         const std::string List = (Folder / "list.EVT").string();
@@ -124,22 +141,26 @@ TEST_F(VolumesTest, AnInPlaceSaveOnAFullCopyOnWriteVolumeLeavesTheOldListOrTheNe
 
         const std::string Refusal = Relabel(List, "Changed");
         const std::string Copy = KeptIn(Refusal, List);
+        const std::string Now = ReadFile(List);
         if (Refusal == "written") {
-            EXPECT_EQ(ReadFile(List), New);
+            EXPECT_TRUE(Now == New) << MixOf(Now, Old);
         } else if (Copy.empty()) {
             EXPECT_EQ(Refusal, "Unable to write to " + List);
-            EXPECT_TRUE(ReadFile(List) == Old) << "the refused save left a mix";
+            EXPECT_TRUE(Now == Old) << MixOf(Now, Old);
             EXPECT_EQ(KeptCopies(), std::set<std::string>{});
         } else {
             EXPECT_TRUE(ReadFile(Copy) == Old) << "the kept copy is not the old list";
+            EXPECT_TRUE(Now == Old || Now == New) << Refusal << ", and " << MixOf(Now, Old);
         }
         EXPECT_EQ(Entries(Folder), (std::set<std::string>{"filler", "list.EVT", "other.EVT"}));
+        if (Now != Old && Now != New)
+            continue; // a save of the mix could not show whether the next one is whole
 
         fs::remove(Folder / "filler");
         Disk.Commit();
         const std::set<std::string> Kept = KeptCopies();
         EXPECT_EQ(Relabel(List, "Later"), "written");
-        EXPECT_TRUE(ReadFile(List) == Later);
+        EXPECT_TRUE(ReadFile(List) == Later) << MixOf(ReadFile(List), Old);
         EXPECT_TRUE(ReadFile(Other) == Later) << "the list's other name kept the old content";
         EXPECT_EQ(InodeOf(List), Inode);
         EXPECT_EQ(fs::hard_link_count(List), 2u);
