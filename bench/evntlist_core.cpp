@@ -1,5 +1,5 @@
-// Loading and saving generated anniversaries lists, how that grows with the list (also with
-// months listed out of day order), and the reminder's next-anniversary query.
+// Loading and saving generated anniversaries lists, atomically and in place, how that grows with
+// the list (also with months listed out of day order), and the reminder's next-anniversary query.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -69,6 +69,21 @@ void BM_Save(benchmark::State &State) {
         L.Save();
 }
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A list with a second name is written over in place, its old content kept aside meanwhile: the
+// price of that copy against BM_Save.
+void BM_SaveInPlace(benchmark::State &State) {
+    testutil::TempDir Dir;
+    const testutil::ScopedEnv StateHome("XDG_STATE_HOME", Dir.File("state"));
+    TEventsList L;
+    FillGenerated(L, static_cast<int>(State.range(0)));
+    L.FileName = Dir.File("bench.evt");
+    L.Save();
+    std::filesystem::create_hard_link(L.FileName, Dir.File("second name.evt"));
+    for (auto _ : State)
+        L.Save();
+}
+BENCHMARK(BM_SaveInPlace)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Shape 0 lists each month in day order, 1 in descending order, 2 shuffled.
 void BM_LoadGrowth(benchmark::State &State) {

@@ -1,9 +1,11 @@
-// Where the main window saves to: a write-protected folder, and names that are no regular file.
+// Where the main window saves to: a write-protected folder, names that are no regular file, and
+// a list that another program holds a lock on.
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <sys/stat.h>
 
+#include "heldlock.h"
 #include "mainfixture.h"
 #include "writeprotect.h"
 
@@ -86,6 +88,26 @@ TEST_F(SaveTargetsTest, SavingOverAFifoOrAFolderIsRefusedAndChangesNothing) {
     }
     EXPECT_TRUE(std::filesystem::is_fifo(Fifo));
     EXPECT_TRUE(std::filesystem::is_empty(Folder));
+}
+
+TEST_F(SaveTargetsTest, AListLockedByAnotherProgramOpensAndItsSaveIsRefusedUnchanged) {
+    const std::string List = Dir.File("home.EVT");
+    testutil::WriteListFile(List, {{6, 1, "Kept"}});
+    const std::string Before = testutil::ReadFile(List);
+    const testutil::HeldLock Other(List, LOCK_EX);
+    ASSERT_TRUE(Other.Held());
+    Create();
+    Show();
+    ui::testing::QueueFileAnswer(QString::fromStdString(List));
+    Main->mnuFOpen->trigger();
+    EXPECT_EQ(EventsList->EventCount(), 1);
+    Change();
+    EXPECT_EQ(FailureOf(Main->mnuFSave),
+              QString::fromStdString("Unable to write to " + List +
+                                     ": another program is using it. Nothing was changed."));
+    EXPECT_TRUE(EventsList->Modified);
+    EXPECT_EQ(testutil::ReadFile(List), Before);
+    EventsList->Modified = false;
 }
 
 } // namespace

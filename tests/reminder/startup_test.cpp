@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "heldlock.h"
 #include "peakmemory.h"
 #include "platform/program.h"
 #include "reminder/cmdline.h"
@@ -380,6 +381,23 @@ TEST_F(StartupTest, SettingsAndListReadWhateverTheirLineEndsAndMark) {
         EXPECT_EQ(EventsList->EventCount(), 1);
         kisworth::ReleaseStartup();
     }
+}
+
+// Another program may hold a lock on either file for as long as it likes: the start-up reads
+// both all the same.
+TEST_F(StartupTest, FilesLockedByAnotherProgramAreReadWithoutHanging) {
+    remindertest::WriteListFile(ListPath(), TenthOfMarch);
+    WriteSettings("UseFile=%LIST%\nDaysPrior=9\n");
+    const testutil::HeldLock SettingsLock(Dir.File("Tolbrane.INI"), LOCK_EX);
+    const testutil::HeldLock ListLock(ListPath(), LOCK_EX);
+    ASSERT_TRUE(SettingsLock.Held() && ListLock.Held());
+    kisworth::OpenSettingsFile();
+    const kisworth::TStartupPlan Plan = kisworth::PlanStartup({}, At(2024, 3, 3));
+    EXPECT_EQ(Plan.Path, TStartupPath::ShowWindow);
+    EXPECT_EQ(Plan.DaysToGo.value_or(NoDays), 7);
+    ASSERT_NE(EventsList, nullptr);
+    EXPECT_EQ(EventsList->EventCount(), 1);
+    kisworth::ReleaseStartup();
 }
 
 // The whole run on a settings file that an editor opened with a byte-order mark: configured,
