@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/btrfs.h>
+#include <linux/btrfs_tree.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
 #include <sys/file.h>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <random>
 #include <string_view>
+#include <vector>
 
 #include "platform/descriptor.h"
 #include "platform/files.h"
@@ -343,11 +346,42 @@ bool CopiesOnWrite(int Fd) {
                                            Volume.f_type == Zfs || Volume.f_type == Bcachefs);
 }
 
+// Where a btrfs volume's data and metadata share their blocks, the free blocks it shows hold
+// the reserve it keeps for itself, and the records of each block copied come out of the same
+// room as the data: twice the length and that reserve is what is sure to be enough.
+std::optional<uintmax_t> SharedBlocksReserve(int Fd) {
+    btrfs_ioctl_space_args Count{};
+    if (::ioctl(Fd, BTRFS_IOC_SPACE_INFO, &Count) != 0 || Count.total_spaces == 0)
+        return std::nullopt;
+    const size_t Slots = Count.total_spaces;
+    std::vector<uint64_t> Buffer(
+        (sizeof(btrfs_ioctl_space_args) + Slots * sizeof(btrfs_ioctl_space_info)) / 8 + 1);
+    auto *Args = reinterpret_cast<btrfs_ioctl_space_args *>(Buffer.data());
+    Args->space_slots = Slots;
+    if (::ioctl(Fd, BTRFS_IOC_SPACE_INFO, Args) != 0)
+        return std::nullopt;
+    constexpr uint64_t Shared = BTRFS_BLOCK_GROUP_DATA | BTRFS_BLOCK_GROUP_METADATA;
+    bool Mixed = false;
+    uintmax_t Reserve = 0;
+    for (size_t I = 0; I < std::min<size_t>(Args->total_spaces, Slots); ++I) {
+        const btrfs_ioctl_space_info &Space = Args->spaces[I];
+        Mixed = Mixed || (Space.flags & Shared) == Shared;
+        if (Space.flags & BTRFS_SPACE_INFO_GLOBAL_RSV)
+            Reserve = Space.total_bytes;
+    }
+    return Mixed ? std::optional(Reserve) : std::nullopt;
+}
+
 bool FreeRoomFor(int Fd, off_t Length) {
     struct statfs Volume;
-    return ::fstatfs(Fd, &Volume) == 0 &&
-           static_cast<uintmax_t>(Volume.f_bavail) * static_cast<uintmax_t>(Volume.f_bsize) >=
-               static_cast<uintmax_t>(Length);
+    if (::fstatfs(Fd, &Volume) != 0)
+        return false;
+    const auto Wanted = static_cast<uintmax_t>(Length);
+    const std::optional<uintmax_t> Reserve =
+        Volume.f_type == BTRFS_SUPER_MAGIC ? SharedBlocksReserve(Fd) : std::nullopt;
+    const uintmax_t Needed = Reserve ? 2 * Wanted + *Reserve : Wanted;
+    return static_cast<uintmax_t>(Volume.f_bavail) * static_cast<uintmax_t>(Volume.f_bsize) >=
+           Needed;
 }
 
 // Room for Length bytes in a file of Size bytes. A file system without fallocate is given zeros
