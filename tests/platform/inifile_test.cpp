@@ -29,12 +29,7 @@ ino_t InodeOf(const std::string &Path) {
     return Info.st_ino;
 }
 
-std::set<std::string> Entries(const fs::path &Folder) {
-    std::set<std::string> Names;
-    for (const auto &Entry : fs::directory_iterator(Folder))
-        Names.insert(Entry.path().filename().string());
-    return Names;
-}
+using testutil::Entries;
 
 class IniFileTest : public ::testing::Test {
 protected:

@@ -155,12 +155,10 @@ TEST_F(ReplaceFileTest, AnotherUsersListInAStickyFolderIsWrittenInPlace) {
     const ino_t Before = StatOf(List).st_ino;
 
     // Root may replace anybody's file: the save runs as another ordinary user.
-    const int Code =
-        ExitCode(SpawnAsNobody({}, [&] { return WriteRefusal(List, "new") == "written"; }));
-    if (Code == CannotSwitch)
-        GTEST_SKIP() << "the system lets no process become user "
-                     << testutil::WriteProtectedFolder::Nobody;
-    EXPECT_EQ(Code, 0);
+    const auto Outcome = testutil::RunAs(Nobody(), [&] { return WriteRefusal(List, "new"); });
+    if (!Outcome)
+        GTEST_SKIP() << CannotBeNobody;
+    EXPECT_EQ(*Outcome, "written");
     EXPECT_EQ(ReadFile(List), "[S]\nk=new\n[Foreign]\nf=1\n");
     const struct stat After = StatOf(List);
     EXPECT_EQ(After.st_ino, Before);
@@ -255,12 +253,11 @@ TEST_F(ReplaceFileTest, ASaveByAnotherUserKeepsTheListsOwnerGroupAndMode) {
         ::chmod(List.c_str(), C.List);
         const ino_t Before = StatOf(List).st_ino;
 
-        const int Code = ExitCode(
-            SpawnAsNobody(C.WritersGroups, [&] { return WriteRefusal(List, "2") == "written"; }));
-        if (Code == CannotSwitch)
-            GTEST_SKIP() << "the system lets no process become user "
-                         << testutil::WriteProtectedFolder::Nobody;
-        EXPECT_EQ(Code, 0);
+        const auto Outcome =
+            testutil::RunAs(Nobody(C.WritersGroups), [&] { return WriteRefusal(List, "2"); });
+        if (!Outcome)
+            GTEST_SKIP() << CannotBeNobody;
+        EXPECT_EQ(*Outcome, "written");
         EXPECT_EQ(ReadFile(List), "[S]\nk=2\n");
         const struct stat After = StatOf(List);
         EXPECT_EQ(After.st_ino, Before);

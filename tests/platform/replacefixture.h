@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "asuser.h"
 #include "platform/descriptor.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"
@@ -42,12 +43,7 @@ constexpr const char *RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Ru
 constexpr const char *ValueName = "Tolbrane Event Reminder";
 constexpr const char *EntryName = "tolbrane-event-reminder.desktop";
 
-inline std::set<std::string> Entries(const fs::path &Folder) {
-    std::set<std::string> Names;
-    for (const auto &Entry : fs::directory_iterator(Folder))
-        Names.insert(Entry.path().filename().string());
-    return Names;
-}
+using testutil::Entries;
 
 inline struct stat StatOf(const fs::path &Path) {
     struct stat Info {};
@@ -86,18 +82,15 @@ inline int ExitCode(pid_t Child) {
     return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
 }
 
-constexpr int Refused = 1, CannotSwitch = 2;
+constexpr int Refused = 1;
 
-// Work, run as the ordinary user "nobody" with the given extra groups.
-inline pid_t SpawnAsNobody(std::vector<gid_t> Groups, const std::function<bool()> &Work) {
-    return Spawn([Groups, &Work] {
-        constexpr uid_t Nobody = testutil::WriteProtectedFolder::Nobody;
-        if (::setgroups(Groups.size(), Groups.data()) != 0 ||
-            ::setresgid(Nobody, Nobody, Nobody) != 0 || ::setresuid(Nobody, Nobody, Nobody) != 0)
-            return CannotSwitch;
-        return Work() ? 0 : Refused;
-    });
+// The ordinary user "nobody", with the given extra groups.
+inline testutil::User Nobody(std::vector<gid_t> Groups = {}) {
+    constexpr uid_t Id = testutil::WriteProtectedFolder::Nobody;
+    return {Id, Id, std::move(Groups)};
 }
+
+constexpr const char *CannotBeNobody = "the system lets no process become user \"nobody\"";
 
 // A file system of its own, a few KiB large, mounted on Folder for the life of the object: a
 // tmpfs where the system allows it, else an ext2 image on a loop device.

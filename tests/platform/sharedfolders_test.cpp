@@ -85,13 +85,13 @@ TEST_F(ReplaceFileTest, TheAccessListOfASavedFileIsTheOldOnesWhateverTheFolderGi
         EXPECT_EQ(Attribute(List, "system.posix_acl_access"), "(none)");
         EXPECT_EQ(StatOf(List).st_mode & 07777, 0600u);
         if (::geteuid() == 0) {
-            EXPECT_EQ(ExitCode(SpawnAsNobody({},
-                                             [&] {
-                                                 return ::open(List.c_str(), O_RDONLY | O_CLOEXEC) <
-                                                            0 &&
-                                                        errno == EACCES;
-                                             })),
-                      0);
+            EXPECT_EQ(testutil::RunAs(Nobody(),
+                                      [&] {
+                                          const int Fd = ::open(List.c_str(), O_RDONLY | O_CLOEXEC);
+                                          return std::string(Fd < 0 ? std::strerror(errno)
+                                                                    : "opened");
+                                      }),
+                      std::strerror(EACCES));
         }
     }
 }
