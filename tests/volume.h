@@ -24,6 +24,16 @@
 
 namespace testutil {
 
+// Writes Filler until the volume it is on takes no more.
+inline void TakeEveryBlock(const std::filesystem::path &Filler) {
+    const int Fd = ::open(Filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string Block(4096, 'f');
+    while (Fd >= 0 && ::write(Fd, Block.data(), Block.size()) > 0) {
+    }
+    if (Fd >= 0)
+        ::close(Fd);
+}
+
 enum class VolumeKind { Btrfs, MixedBtrfs, ExFat, Ntfs };
 
 // Whom every file is shown as belonging to, with which mode, on a volume that keeps no owners.
@@ -54,12 +64,7 @@ public:
 
     // Takes every block left.
     void FillUp(const std::filesystem::path &Filler) const {
-        const int Fd = ::open(Filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        const std::string Block(4096, 'f');
-        while (Fd >= 0 && ::write(Fd, Block.data(), Block.size()) > 0) {
-        }
-        if (Fd >= 0)
-            ::close(Fd);
+        TakeEveryBlock(Filler);
         Commit();
     }
 

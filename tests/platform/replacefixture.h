@@ -28,6 +28,7 @@
 #include "platform/registry.h"
 #include "platform/replacefile.h"
 #include "testutil.h"
+#include "volume.h"
 #include "writeprotect.h"
 
 namespace replacetest {
@@ -122,13 +123,7 @@ public:
     const std::string &Failure() const { return FFailure; }
 
     // Takes every block left.
-    void FillUp(const fs::path &Filler) const {
-        const platform::detail::Descriptor File(
-            ::open(Filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        const std::string Block(4096, 'f');
-        while (::write(File.Get(), Block.data(), Block.size()) > 0) {
-        }
-    }
+    void FillUp(const fs::path &Filler) const { testutil::TakeEveryBlock(Filler); }
 
 private:
     fs::path FFolder;
