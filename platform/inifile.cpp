@@ -56,13 +56,6 @@ bool HoldsAny(std::string_view Text, char A, char B, char C) {
                        [=](char Ch) { return Ch == A || Ch == B || Ch == C; });
 }
 
-void CheckWritable(const std::string &FileName, std::string_view Section, std::string_view Key) {
-    const std::string_view TrimmedKey = Trim(Key);
-    if (HoldsAny(Section, '\r', '\n', ']') || HoldsAny(Key, '\r', '\n', '=') ||
-        (!TrimmedKey.empty() && (TrimmedKey.front() == '[' || TrimmedKey.front() == ';')))
-        throw EIniFileError("Unable to write to " + FileName);
-}
-
 // What the user is told of a save that did not happen.
 std::string Refusal(const std::string &FileName, const ReplaceResult &Result) {
     const std::string Unable = "Unable to write to " + FileName;
@@ -74,6 +67,13 @@ std::string Refusal(const std::string &FileName, const ReplaceResult &Result) {
     default:
         return Unable;
     }
+}
+
+void CheckWritable(const std::string &FileName, std::string_view Section, std::string_view Key) {
+    const std::string_view TrimmedKey = Trim(Key);
+    if (HoldsAny(Section, '\r', '\n', ']') || HoldsAny(Key, '\r', '\n', '=') ||
+        (!TrimmedKey.empty() && (TrimmedKey.front() == '[' || TrimmedKey.front() == ';')))
+        throw EIniFileError(Refusal(FileName, {}));
 }
 
 // Counts a call for as long as it runs, also when it ends by an exception.
