@@ -5,6 +5,8 @@
 #include <QDialogButtonBox>
 #include <QFontComboBox>
 #include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QStyle>
@@ -16,6 +18,7 @@
 #include "report/fontdlg.h"
 #include "report/fontform.h"
 #include "report/printer.h"
+#include "ui/msgdlg.h"
 
 namespace {
 
@@ -69,6 +72,80 @@ TEST(ReportFontDialogTest, OffersScalableFontsFromTheCurrentFontAndLimitsTheSize
     });
     EXPECT_FALSE(Dialog.Execute(nullptr));
     EXPECT_EQ(Dialog.Font.pointSize(), 12);
+}
+
+// Message boxes answered from a queue for the test's length; one that nothing answered fails it.
+class TAnsweredBoxes {
+public:
+    TAnsweredBoxes() {
+        ui::testing::EnableHooks(true);
+        ui::testing::Reset();
+        ui::testing::TakeUnanswered();
+    }
+    ~TAnsweredBoxes() {
+        for (const QString &What : ui::testing::TakeUnanswered())
+            ADD_FAILURE() << What.toStdString() << " came up with no answer queued";
+        ui::testing::Reset();
+        ui::testing::EnableHooks(false);
+    }
+    TAnsweredBoxes(const TAnsweredBoxes &) = delete;
+    TAnsweredBoxes &operator=(const TAnsweredBoxes &) = delete;
+};
+
+// A typed name that no family on the list has is refused, and the sample stays at the family
+// named last; a listed one, typed in any case, shows in the sample at once and is taken.
+TEST(ReportFontDialogTest, TakesOnlyAFamilyOnItsListAndShowsEachAsItIsTyped) {
+    TAnsweredBoxes Boxes;
+    report::TFontDialog Dialog(QFont("DejaVu Sans", 10));
+    QString SampleAfterFoo, SampleAfterSerif, SelectedAfterRefusal;
+    bool OpenAfterRefusal = false;
+    QTimer::singleShot(0, [&] {
+        auto *Shown = OpenDialog<report::TFontForm>();
+        ASSERT_NE(Shown, nullptr);
+        QLineEdit *Field = Shown->cboFamily->lineEdit();
+        Field->selectAll();
+        QTest::keyClicks(Field, "Foo");
+        SampleAfterFoo = Shown->lblSample->font().family();
+        ui::testing::QueueAnswer(ui::mrOk);
+        QTest::keyClick(Field, Qt::Key_Return);
+        OpenAfterRefusal = Shown->isVisible();
+        SelectedAfterRefusal = Field->selectedText();
+        QTest::keyClicks(Field, "liberation serif");
+        SampleAfterSerif = Shown->lblSample->font().family();
+        QTest::keyClick(Field, Qt::Key_Return);
+    });
+    EXPECT_TRUE(Dialog.Execute(nullptr));
+    EXPECT_EQ(SampleAfterFoo, "DejaVu Sans");
+    EXPECT_TRUE(OpenAfterRefusal);
+    EXPECT_EQ(SelectedAfterRefusal, "Foo") << "the refused name is selected for typing over";
+    ASSERT_EQ(ui::testing::Messages().size(), 1u);
+    EXPECT_EQ(ui::testing::Messages()[0].Text,
+              "There is no font named \"Foo\".  Choose a font from the list.");
+    EXPECT_EQ(ui::testing::Messages()[0].Title, "Error");
+    EXPECT_EQ(ui::testing::Messages()[0].Buttons, ui::mbOK);
+    EXPECT_EQ(ui::testing::Beeps(), std::vector<unsigned>{64});
+    EXPECT_EQ(SampleAfterSerif, "Liberation Serif");
+    EXPECT_EQ(Dialog.Font.family(), "Liberation Serif");
+
+    // Cancelled after a name the list lacks: the next showing starts from the family taken.
+    QTimer::singleShot(0, [&] {
+        auto *Shown = OpenDialog<report::TFontForm>();
+        ASSERT_NE(Shown, nullptr);
+        Shown->cboFamily->lineEdit()->selectAll();
+        QTest::keyClicks(Shown->cboFamily->lineEdit(), "Foo");
+        QTest::keyClick(Shown->cboFamily->lineEdit(), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(Dialog.Execute(nullptr));
+    QString Offered;
+    QTimer::singleShot(0, [&] {
+        auto *Shown = OpenDialog<report::TFontForm>();
+        ASSERT_NE(Shown, nullptr);
+        Offered = Shown->cboFamily->currentText();
+        Shown->reject();
+    });
+    EXPECT_FALSE(Dialog.Execute(nullptr));
+    EXPECT_EQ(Offered, "Liberation Serif");
+    EXPECT_EQ(Dialog.Font.family(), "Liberation Serif");
 }
 
 TEST(ReportPrinterSetupTest, ShowsThePrintDialogOverTheProgramsPrinter) {
