@@ -9,16 +9,17 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "answeredboxes.h"
 #include "report/fontdlg.h"
 #include "report/fontform.h"
 #include "report/printer.h"
-#include "ui/msgdlg.h"
 
 namespace {
 
@@ -73,24 +74,6 @@ TEST(ReportFontDialogTest, OffersScalableFontsFromTheCurrentFontAndLimitsTheSize
     EXPECT_FALSE(Dialog.Execute(nullptr));
     EXPECT_EQ(Dialog.Font.pointSize(), 12);
 }
-
-// Message boxes answered from a queue for the test's length; one that nothing answered fails it.
-class TAnsweredBoxes {
-public:
-    TAnsweredBoxes() {
-        ui::testing::EnableHooks(true);
-        ui::testing::Reset();
-        ui::testing::TakeUnanswered();
-    }
-    ~TAnsweredBoxes() {
-        for (const QString &What : ui::testing::TakeUnanswered())
-            ADD_FAILURE() << What.toStdString() << " came up with no answer queued";
-        ui::testing::Reset();
-        ui::testing::EnableHooks(false);
-    }
-    TAnsweredBoxes(const TAnsweredBoxes &) = delete;
-    TAnsweredBoxes &operator=(const TAnsweredBoxes &) = delete;
-};
 
 // A typed name that no family on the list has is refused, and the sample stays at the family
 // named last; a listed one, typed in any case, shows in the sample at once and is taken.
@@ -158,6 +141,32 @@ TEST(ReportPrinterSetupTest, ShowsThePrintDialogOverTheProgramsPrinter) {
     });
     EXPECT_FALSE(report::PrinterSetup(nullptr));
     EXPECT_EQ(Over, &report::Printer());
+}
+
+// A print prints the whole report: the copies and their collation are offered, no range of
+// pages, current page or selection.
+TEST(ReportPrinterSetupTest, OffersTheCopiesButNoPartOfTheReport) {
+    QStringList Choices;
+    QStringList Numbers;
+    QTimer::singleShot(0, [&] {
+        auto *Shown = OpenDialog<QPrintDialog>();
+        ASSERT_NE(Shown, nullptr);
+        for (QPushButton *Button : Shown->findChildren<QPushButton *>())
+            if (Button->text().contains("Options"))
+                QTest::mouseClick(Button, Qt::LeftButton);
+        for (const QAbstractButton *Choice : Shown->findChildren<QAbstractButton *>())
+            if (Choice->isVisibleTo(Shown) && Choice->isCheckable())
+                Choices << Choice->text();
+        for (const QSpinBox *Number : Shown->findChildren<QSpinBox *>())
+            if (Number->isVisibleTo(Shown))
+                Numbers << Number->objectName();
+        Shown->reject();
+    });
+    report::PrinterSetup(nullptr);
+    EXPECT_TRUE(Choices.contains("Collate")) << Choices.join(", ").toStdString();
+    for (const char *Range : {"Print all", "Pages from", "Pages", "Current Page", "Selection"})
+        EXPECT_FALSE(Choices.contains(Range)) << Range;
+    EXPECT_EQ(Numbers, QStringList("copies"));
 }
 
 // It only chooses the printer: it says so, and its button does not promise to print.
