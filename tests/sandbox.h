@@ -16,6 +16,7 @@
 #include "testutil.h"
 #include "ui/help.h"
 #include "ui/msgdlg.h"
+#include "ui/placement.h"
 #include "ui/terminated.h"
 
 namespace testutil {
@@ -44,6 +45,7 @@ public:
         ui::testing::Reset();
         ui::testing::EnableHooks(false);
         ui::SetHelpFile({});
+        ui::SetScreensForTest(std::nullopt);
         ui::SetTerminatedForTest(false);
         Dateutil::SetNowForTest(std::nullopt);
         Dateutil::ThisYear = FThisYear;
