@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
 
@@ -23,11 +24,11 @@ int Within(int Start, int Length, int RoomStart, int RoomLength) {
     return std::max(RoomStart, std::min(Start, RoomStart + RoomLength - Length));
 }
 
+// The desktop's frame around Window, none while it has not told it. The window's own record
+// of its frame follows only a move or a resize, and a frame put around a window where it stands
+// brings neither.
 QMargins FrameMargins(const QWidget &Window) {
-    const QRect Frame = Window.frameGeometry();
-    const QRect Client = Window.geometry();
-    return {Client.left() - Frame.left(), Client.top() - Frame.top(),
-            Frame.right() - Client.right(), Frame.bottom() - Client.bottom()};
+    return Window.windowHandle() ? Window.windowHandle()->frameMargins() : QMargins();
 }
 
 // Watches its window from the first showing until the frame it fitted was one the desktop knew.
@@ -38,28 +39,36 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *Event) override {
-        const bool FirstShowing = Event->type() == QEvent::Show && !FShown;
-        const bool Reframed = FShown && !FFrameKnown &&
-                              (Event->type() == QEvent::Move || Event->type() == QEvent::Resize) &&
-                              FrameMargins(FWindow) != FFitted;
-        if (FirstShowing || Reframed)
-            Fit();
+    bool eventFilter(QObject *Watched, QEvent *Event) override {
+        if (Watched == &FWindow && Event->type() == QEvent::Show && !FShown)
+            FirstShowing();
+        else if (Watched == FWindow.windowHandle() && Event->type() == QEvent::Expose &&
+                 !FFrameKnown && FrameMargins(FWindow) != FFitted)
+            Reframed();
         return false;
     }
 
 private:
-    // A frame without margins may be one that the desktop has not told yet. Its place is pos():
-    // until the window is first placed, frameGeometry() puts the frame around a client area at
-    // the place asked for.
-    void Fit() {
+    // Its place is pos(), the place asked for: until the window is first placed, its frame
+    // geometry stands around a client area at that place.
+    void FirstShowing() {
         FShown = true;
+        FWindow.windowHandle()->installEventFilter(this);
+        if (const auto Shown = Fit(FWindow.pos()))
+            FWindow.move(*Shown);
+    }
+    void Reframed() {
+        QWindow &Handle = *FWindow.windowHandle();
+        if (const auto Shown = Fit(Handle.framePosition()))
+            Handle.setFramePosition(*Shown);
+    }
+    // Where the frame at TopLeft goes, when it has to move.
+    std::optional<QPoint> Fit(QPoint TopLeft) {
         FFitted = FrameMargins(FWindow);
         FFrameKnown = !FFitted.isNull();
-        const QRect Frame(FWindow.pos(), FWindow.frameGeometry().size());
+        const QRect Frame(TopLeft, FWindow.size().grownBy(FFitted));
         const QPoint Shown = ShownPosition(Frame, UsableAreas());
-        if (Shown != FWindow.pos())
-            FWindow.move(Shown);
+        return Shown == TopLeft ? std::nullopt : std::optional(Shown);
     }
 
     QWidget &FWindow;
