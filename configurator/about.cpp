@@ -18,9 +18,9 @@ namespace tolbrane {
 
 TfrmAbout *frmAbout = nullptr;
 
-TfrmAbout::TfrmAbout()
-    : QDialog(nullptr, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                           Qt::WindowCloseButtonHint) {
+TfrmAbout::TfrmAbout(QWidget *Parent)
+    : QDialog(Parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint) {
     frmAbout = this;
     setWindowTitle(QStringLiteral("About"));
     setWindowIcon(ProgramIcon());

@@ -13,8 +13,8 @@ class TfrmAbout : public QDialog {
     Q_OBJECT
 
 public:
-    // Stores the box in frmAbout.
-    TfrmAbout();
+    // Stores the box in frmAbout. Parent: the window it belongs to.
+    explicit TfrmAbout(QWidget *Parent = nullptr);
 
     QLabel *Icon = nullptr;
     QLabel *lblSystemName = nullptr;

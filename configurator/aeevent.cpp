@@ -43,7 +43,7 @@ std::string YearText(const ui::TMaskEdit *Field) {
 
 } // namespace
 
-TfrmAEEvent::TfrmAEEvent() {
+TfrmAEEvent::TfrmAEEvent(QWidget *Parent) : QDialog(Parent) {
     frmAEEvent = this;
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

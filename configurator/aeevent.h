@@ -21,7 +21,8 @@ class TfrmAEEvent : public QDialog {
 
 public:
     // Stores the dialog in frmAEEvent, which its end clears, as the main window's does frmMain.
-    TfrmAEEvent();
+    // Parent: the window it belongs to.
+    explicit TfrmAEEvent(QWidget *Parent = nullptr);
     ~TfrmAEEvent() override;
 
     QGroupBox *GroupBox1 = nullptr;

@@ -18,7 +18,7 @@ namespace tolbrane {
 
 TfrmFind *frmFind = nullptr;
 
-TfrmFind::TfrmFind() : QDialog(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint) {
+TfrmFind::TfrmFind(QWidget *Parent) : QDialog(Parent, Qt::Dialog | Qt::WindowCloseButtonHint) {
     frmFind = this;
     setWindowTitle(QStringLiteral("Find..."));
     setFont(ui::FormFont());

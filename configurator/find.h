@@ -14,8 +14,8 @@ class TfrmFind : public QDialog {
     Q_OBJECT
 
 public:
-    // Stores the dialog in frmFind.
-    TfrmFind();
+    // Stores the dialog in frmFind. Parent: the window it belongs to.
+    explicit TfrmFind(QWidget *Parent = nullptr);
 
     QGroupBox *GroupBox1 = nullptr;
     QLineEdit *cboSearchString = nullptr;

@@ -243,7 +243,8 @@ void TfrmMain::FormCreate() {
         const int Width = Keys::Read(Settings, Keys::FormWidth);
         const int Height = Keys::Read(Settings, Keys::FormHeight);
         resize(Width, Height);
-        move(ui::ShownPosition({QPoint(Left, Top), size()}));
+        move(Left, Top);
+        ui::KeepFrameOnScreen(*this);
         mnuOStartonCurrentMonth->setChecked(Keys::Read(Settings, Keys::UseCurrentMonth));
         const std::string Marker =
             platform::ExtractFilePath(platform::ProgramPath()) + "TOLBRANE.NEW";

@@ -88,7 +88,7 @@ void SetUpFontDialog(report::TFontDialog &Dialog) {
 
 } // namespace
 
-TfrmPrintEvents::TfrmPrintEvents() {
+TfrmPrintEvents::TfrmPrintEvents(QWidget *Parent) : QDialog(Parent) {
     frmPrintEvents = this;
     // A dialog border: a title and a close box, neither minimise nor maximise.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |

@@ -21,8 +21,8 @@ class TfrmPrintEvents : public QDialog {
     Q_OBJECT
 
 public:
-    // Stores the dialog in frmPrintEvents and runs FormCreate.
-    TfrmPrintEvents();
+    // Stores the dialog in frmPrintEvents and runs FormCreate. Parent: the window it belongs to.
+    explicit TfrmPrintEvents(QWidget *Parent = nullptr);
     ~TfrmPrintEvents() override;
 
     QGroupBox *GroupBox3 = nullptr;

@@ -77,7 +77,7 @@ QPushButton *Button(const QString &Caption, QWidget *Parent, int Left, int Top, 
 
 } // namespace
 
-TfrmReminderOptions::TfrmReminderOptions() {
+TfrmReminderOptions::TfrmReminderOptions(QWidget *Parent) : QDialog(Parent) {
     frmReminderOptions = this;
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

@@ -26,8 +26,8 @@ class TfrmReminderOptions : public QDialog {
     Q_OBJECT
 
 public:
-    // Stores the dialog in frmReminderOptions.
-    TfrmReminderOptions();
+    // Stores the dialog in frmReminderOptions. Parent: the window it belongs to.
+    explicit TfrmReminderOptions(QWidget *Parent = nullptr);
 
     QCheckBox *chkShowOnStartup = nullptr;
     QGroupBox *GroupBox1 = nullptr;

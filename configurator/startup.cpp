@@ -70,11 +70,12 @@ template <class T, class... TArgs> void TForms::Create(T *&Global, TArgs &&...Ar
 TForms::TForms(const QStringList &Arguments) {
     try {
         Create(frmMain, Arguments);
-        Create(frmFind);
-        Create(frmPrintEvents);
-        Create(frmReminderOptions);
-        Create(frmAEEvent);
-        Create(frmAbout);
+        // The dialogs belong to the main window, so that the desktop keeps them with it.
+        Create(frmFind, frmMain);
+        Create(frmPrintEvents, frmMain);
+        Create(frmReminderOptions, frmMain);
+        Create(frmAEEvent, frmMain);
+        Create(frmAbout, frmMain);
         Create(ListReport);
     } catch (...) {
         DestroyAll();

@@ -1,6 +1,7 @@
 #include "report/bandreport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPrintPreviewDialog>
 #include <QProgressDialog>
 
@@ -8,14 +9,65 @@
 #include "report/pagebuilder.h"
 #include "report/painter.h"
 #include "report/printer.h"
+#include "ui/msgdlg.h"
 
 namespace report {
 
 namespace {
+
 std::function<void(const TPreparedReport &)> &PreviewHook() {
     static std::function<void(const TPreparedReport &)> Hook;
     return Hook;
 }
+
+void TellNothingPrinted(const QString &Why) {
+    ui::MessageBeep(64);
+    ui::MessageDlg(QStringLiteral("Nothing was printed: ") + Why, ui::TMsgDlgType::mtError,
+                   ui::mbOK);
+}
+
+QString NoPrinter() {
+    return QStringLiteral("no printer is set up.  Choose a printer, or a PDF file to print to, "
+                          "with %1.")
+        .arg(QString::fromLatin1(PrinterSetupTitle));
+}
+
+QString Refusal(const QPrinter &Device) {
+    if (Device.outputFileName().isEmpty())
+        return QStringLiteral("the print service refused the job for the printer \"%1\".")
+            .arg(Device.printerName());
+    return QStringLiteral("the file \"%1\" could not be written.")
+        .arg(QDir::toNativeSeparators(Device.outputFileName()));
+}
+
+// A print service makes the copies, in their collation and order, of the one report it is
+// sent; a file gets each one painted.
+std::vector<int> SheetOrder(const QPrinter &Device, int Count) {
+    if (Device.supportsMultipleCopies())
+        return PrintOrder(Count, 1, true, false);
+    return PrintOrder(Count, Device.copyCount(), Device.collateCopies(),
+                      Device.pageOrder() == QPrinter::LastPageFirst);
+}
+
+// With a progress window while the pages go out; false when the device refused them.
+bool SendPages(QPrinter &Device, const TPreparedReport &Prepared, const QString &Title) {
+    const std::vector<int> Order = SheetOrder(Device, static_cast<int>(Prepared.Pages.size()));
+    const int Count = static_cast<int>(Order.size());
+    QProgressDialog Progress(QString(), QString(), 0, Count, QApplication::activeWindow());
+    Progress.setWindowTitle(Title);
+    Progress.setWindowModality(Qt::ApplicationModal);
+    Progress.setMinimumDuration(0);
+    Progress.show();
+    const bool Sent = RenderReport(Device, Prepared, Order, [&](int Index) {
+        Progress.setLabelText(QStringLiteral("Printing page %1 of %2").arg(Index + 1).arg(Count));
+        Progress.setValue(Index);
+        // Keeps the window drawn while the pages go out.
+        QCoreApplication::processEvents();
+    });
+    Progress.setValue(Count);
+    return Sent;
+}
+
 } // namespace
 
 QSizeF TPageSetup::PaperMm() const {
@@ -90,29 +142,17 @@ void TBandReport::Preview() {
 void TBandReport::Print() {
     const TPreparedReport Prepared = Prepare();
     QPrinter &Device = Printer();
-    if (!CanStart(Device))
+    if (!CanStart(Device)) {
+        TellNothingPrinted(NoPrinter());
         return;
+    }
+    // The copies, duplex and paper stay as Printer Setup chose them; it offers no page range.
     ApplyPageSetup(Device, Page);
     Device.setDocName(ReportTitle);
-    Device.setCopyCount(1);
-    Device.setDuplex(QPrinter::DuplexNone);
     Device.setPrintRange(QPrinter::AllPages);
     Device.setFromTo(0, 0);
-    Device.setPaperSource(QPrinter::Auto);
-
-    const int Count = static_cast<int>(Prepared.Pages.size());
-    QProgressDialog Progress(QString(), QString(), 0, Count, QApplication::activeWindow());
-    Progress.setWindowTitle(ReportTitle);
-    Progress.setWindowModality(Qt::ApplicationModal);
-    Progress.setMinimumDuration(0);
-    Progress.show();
-    RenderReport(Device, Prepared, [&](int Index) {
-        Progress.setLabelText(QStringLiteral("Printing page %1 of %2").arg(Index + 1).arg(Count));
-        Progress.setValue(Index);
-        // Keeps the window drawn while the pages go out.
-        QCoreApplication::processEvents();
-    });
-    Progress.setValue(Count);
+    if (!SendPages(Device, Prepared, ReportTitle))
+        TellNothingPrinted(Refusal(Device));
 }
 
 void SetPreviewHookForTest(std::function<void(const TPreparedReport &)> Hook) {

@@ -39,8 +39,10 @@ public:
     // Prepares the report and shows it in the print preview window, captioned with the
     // report's title; returns when the window closes.
     void Preview();
-    // Prepares the report and prints it on the program's printer without asking, with a
-    // progress window while the pages go out. A printer that cannot start prints nothing.
+    // Prepares the report and prints it on the program's printer without asking, as Printer
+    // Setup chose it, with a progress window while the pages go out. Without a printer or a file
+    // to print to, or when the printer or file refuses the pages, it says that nothing was
+    // printed.
     void Print();
 
     TPageSetup Page;

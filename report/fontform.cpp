@@ -9,9 +9,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+
+#include "ui/msgdlg.h"
 
 namespace report {
 
@@ -40,7 +43,10 @@ TFontForm::TFontForm(const QFont &Current, bool ScalableOnly, double MaxSize, QW
         cboFamily->setFontFilters(QFontComboBox::ScalableFonts);
     FillSizes(MaxSize);
     ShowCurrent();
-    for (QComboBox *Box : {static_cast<QComboBox *>(cboFamily), cboStyle, cboSize})
+    // A typed name joins no list; the field's text counts only where it names a listed family.
+    cboFamily->setInsertPolicy(QComboBox::NoInsert);
+    connect(cboFamily, &QComboBox::editTextChanged, this, &TFontForm::FamilyTyped);
+    for (QComboBox *Box : {cboStyle, cboSize})
         connect(Box, &QComboBox::currentIndexChanged, this, &TFontForm::ShowSample);
     for (QCheckBox *Box : {chkStrikeout, chkUnderline})
         connect(Box, &QCheckBox::toggled, this, &TFontForm::ShowSample);
@@ -84,7 +90,7 @@ void TFontForm::CreateControls() {
     auto *Form = new QVBoxLayout(this);
     Form->addLayout(Choice);
     Form->addLayout(Buttons);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOK, &QPushButton::clicked, this, &TFontForm::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -97,6 +103,7 @@ void TFontForm::FillSizes(double MaxSize) {
 void TFontForm::ShowCurrent() {
     // The list holds real families only: a substitute name stands for the one it gives.
     cboFamily->setCurrentFont(QFont(QFontInfo(FCurrent).family()));
+    FFamily = cboFamily->currentText();
     cboStyle->setCurrentIndex(StyleIndex(FCurrent));
     // The offered size nearest the current one.
     int Nearest = 0;
@@ -113,9 +120,32 @@ void TFontForm::ShowSample() {
     lblSample->setFont(Chosen());
 }
 
+// A name that the list does not hold keeps the sample at the family named last.
+void TFontForm::FamilyTyped(const QString &Text) {
+    const int Listed = cboFamily->findText(Text, Qt::MatchFixedString);
+    if (Listed < 0)
+        return;
+    FFamily = cboFamily->itemText(Listed);
+    ShowSample();
+}
+
+void TFontForm::btnOKClick() {
+    const QString Typed = cboFamily->currentText();
+    if (cboFamily->findText(Typed, Qt::MatchFixedString) >= 0) {
+        accept();
+        return;
+    }
+    ui::MessageBeep(64);
+    ui::MessageDlg(
+        QStringLiteral("There is no font named \"%1\".  Choose a font from the list.").arg(Typed),
+        ui::TMsgDlgType::mtError, ui::mbOK);
+    cboFamily->setFocus();
+    cboFamily->lineEdit()->selectAll();
+}
+
 QFont TFontForm::Chosen() const {
     QFont Font = FCurrent;
-    Font.setFamily(cboFamily->currentFont().family());
+    Font.setFamily(FFamily);
     Font.setItalic(cboStyle->currentIndex() & 1);
     Font.setBold(cboStyle->currentIndex() & 2);
     Font.setPointSize(cboSize->currentData().toInt());

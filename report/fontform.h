@@ -1,5 +1,6 @@
 // The font dialog's window: a family among the fonts on offer, a style, one of the sizes on
-// offer and the two effects, with a sample of the choice.
+// offer and the two effects, with a sample of the choice. A typed family is taken only when the
+// list offers it.
 #pragma once
 
 #include <QDialog>
@@ -34,11 +35,15 @@ public:
 
 private:
     QFont FCurrent;
+    // The family on the list that the family field named last.
+    QString FFamily;
 
     void CreateControls();
     void FillSizes(double MaxSize);
     void ShowCurrent();
     void ShowSample();
+    void FamilyTyped(const QString &Text);
+    void btnOKClick();
 };
 
 } // namespace report

@@ -1,6 +1,7 @@
 #include "report/painter.h"
 
 #include <QPrinter>
+#include <algorithm>
 
 namespace report {
 
@@ -10,9 +11,11 @@ constexpr double MmPerInch = 25.4;
 } // namespace
 
 void ApplyPageSetup(QPagedPaintDevice &Device, const TPageSetup &Page) {
-    Device.setPageLayout(QPageLayout(QPageSize(Page.PaperSize), Page.Orientation, QMarginsF(),
-                                     QPageLayout::Millimeter));
-    if (auto *Printer = dynamic_cast<QPrinter *>(&Device))
+    auto *Printer = dynamic_cast<QPrinter *>(&Device);
+    const QPageSize Paper = Printer ? Printer->pageLayout().pageSize() : QPageSize(Page.PaperSize);
+    Device.setPageLayout(
+        QPageLayout(Paper, Page.Orientation, QMarginsF(), QPageLayout::Millimeter));
+    if (Printer)
         Printer->setFullPage(true);
 }
 
@@ -40,19 +43,42 @@ void PaintPage(QPainter &Painter, const TReportPage &Page) {
     Painter.restore();
 }
 
+std::vector<int> PrintOrder(int Count, int Copies, bool Collate, bool LastFirst) {
+    std::vector<int> Order;
+    Order.reserve(static_cast<size_t>(Count) * static_cast<size_t>(std::max(Copies, 0)));
+    const int Outer = Collate ? Copies : Count;
+    const int Inner = Collate ? Count : Copies;
+    for (int O = 0; O < Outer; ++O)
+        for (int I = 0; I < Inner; ++I) {
+            const int Page = Collate ? I : O;
+            Order.push_back(LastFirst ? Count - 1 - Page : Page);
+        }
+    return Order;
+}
+
 bool RenderReport(QPagedPaintDevice &Device, const TPreparedReport &Report,
-                  const std::function<void(int)> &BeforePage) {
+                  const std::vector<int> &Order, const std::function<void(int)> &BeforePage) {
+    const std::vector<int> Pages =
+        Order.empty() ? PrintOrder(static_cast<int>(Report.Pages.size()), 1, true, false) : Order;
+    const QSizeF Sheet = Device.pageLayout().fullRect(QPageLayout::Millimeter).size();
     QPainter Painter;
     if (!Painter.begin(&Device))
         return false;
-    for (size_t I = 0; I < Report.Pages.size(); ++I) {
+    bool Taken = true;
+    for (size_t I = 0; I < Pages.size() && Taken; ++I) {
         if (I > 0)
-            Device.newPage();
+            Taken = Device.newPage();
         if (BeforePage)
             BeforePage(static_cast<int>(I));
-        PaintPage(Painter, Report.Pages[I]);
+        const TReportPage &Page = Report.Pages.at(static_cast<size_t>(Pages[I]));
+        const double Fit = std::min({1.0, Sheet.width() / Page.PaperSize.width(),
+                                     Sheet.height() / Page.PaperSize.height()});
+        Painter.save();
+        Painter.scale(Fit, Fit);
+        PaintPage(Painter, Page);
+        Painter.restore();
     }
-    return Painter.end();
+    return Painter.end() && Taken;
 }
 
 } // namespace report

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QPrintDialog>
 #include <QPushButton>
 
@@ -21,6 +22,20 @@ void DeletePrinter() {
     Instance = nullptr;
 }
 
+// Qt's dialog shows its page range whatever its options say, and shows it again with every
+// showing of the dialog: each showing is undone.
+class TKeepHidden : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override {
+        if (Event->type() == QEvent::ShowToParent)
+            static_cast<QWidget *>(Watched)->hide();
+        return false;
+    }
+};
+
 } // namespace
 
 QPrinter &Printer() {
@@ -39,8 +54,12 @@ bool PrinterSetup(QWidget *Parent) {
     if (SetupHook())
         return SetupHook()(Printer());
     QPrintDialog Dialog(&Printer(), Parent);
+    Dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
+                      QAbstractPrintDialog::PrintShowPageSize);
+    if (auto *Range = Dialog.findChild<QWidget *>(QStringLiteral("gbPrintRange")))
+        Range->installEventFilter(new TKeepHidden(&Dialog));
     // It only chooses the printer: nothing is printed when it closes.
-    Dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    Dialog.setWindowTitle(QString::fromLatin1(PrinterSetupTitle));
     if (auto *Buttons = Dialog.findChild<QDialogButtonBox *>())
         if (QPushButton *Confirm = Buttons->button(QDialogButtonBox::Ok))
             Confirm->setText(QStringLiteral("OK"));

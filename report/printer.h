@@ -13,8 +13,13 @@ QPrinter &Printer();
 // False for a PDF printer without a file to write: Qt would refuse to start it and keep the
 // printer busy for good.
 bool CanStart(const QPrinter &Device);
+// The set-up dialog's title, which also names it where the program tells the user to use it.
+inline constexpr const char *PrinterSetupTitle = "Printer Setup";
+
 // The standard print dialog over Printer(), as "Printer Setup" with an "OK" button: the user
-// picks a printer or a PDF file. True when confirmed.
+// picks a printer or a PDF file, the copies and their collation, duplex and paper. It offers no
+// page range, current page or selection: a print always prints the whole report. True when
+// confirmed.
 bool PrinterSetup(QWidget *Parent);
 
 // While set, PrinterSetup calls Hook with the printer instead of showing the dialog.

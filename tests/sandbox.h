@@ -9,13 +9,14 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+#include "answeredboxes.h"
 #include "core/dateutil.h"
 #include "platform/files.h"
 #include "platform/program.h"
 #include "platform/tickcount.h"
 #include "testutil.h"
 #include "ui/help.h"
-#include "ui/msgdlg.h"
+#include "ui/placement.h"
 #include "ui/terminated.h"
 
 namespace testutil {
@@ -33,17 +34,11 @@ public:
         std::filesystem::current_path(Dir.Path());
         SetToday(2024, 6, 15);
         Dateutil::Initialize();
-        ui::testing::EnableHooks(true);
-        ui::testing::Reset();
-        ui::testing::TakeUnanswered();
     }
 
     ~TSandbox() {
-        for (const QString &What : ui::testing::TakeUnanswered())
-            ADD_FAILURE() << What.toStdString() << " came up with no answer queued";
-        ui::testing::Reset();
-        ui::testing::EnableHooks(false);
         ui::SetHelpFile({});
+        ui::SetScreensForTest(std::nullopt);
         ui::SetTerminatedForTest(false);
         Dateutil::SetNowForTest(std::nullopt);
         Dateutil::ThisYear = FThisYear;
@@ -66,6 +61,7 @@ private:
     std::filesystem::path FCurrentFolder = std::filesystem::current_path();
     uint16_t FThisYear = Dateutil::ThisYear;
     ScopedEnv FConfigHome;
+    TAnsweredBoxes FBoxes;
 };
 
 } // namespace testutil

@@ -1,17 +1,28 @@
-// Where a window stored by an earlier run goes now.
+// Where a window stored by an earlier run goes now: its frame, title bar and borders included,
+// wholly on a screen.
 #pragma once
 
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <optional>
+
+class QWidget;
 
 namespace ui {
 
-// Frame's own place when some screen shows any of it. A place no screen shows (a monitor since
-// unplugged) moves, at Frame's size, onto the nearest screen: the least way, and whole where it
-// fits, its top left corner first where it does not.
+// Frame's own place when it lies wholly within one of Screens. Otherwise it moves the least way
+// that puts it wholly on the nearest screen that can hold it; where none can, to the top left
+// corner of the nearest one.
 QPoint ShownPosition(const QRect &Frame, const QList<QRect> &Screens);
-// The same over the desktop's screens, their room left by panels.
-QPoint ShownPosition(const QRect &Frame);
+// The desktop's screens, their room left by panels.
+QList<QRect> UsableAreas();
+// Moves Window by ShownPosition when it is first shown, and again once the desktop has told the
+// size of its frame, which some desktops know only after the window is shown. Any later move is
+// the user's and stays.
+void KeepFrameOnScreen(QWidget &Window);
+
+// While set, UsableAreas gives Screens instead of the desktop's.
+void SetScreensForTest(std::optional<QList<QRect>> Screens);
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 
 #include "ui/msgdlg.h"
 
@@ -60,11 +61,20 @@ void FocusFirstField(QDialog &Dialog) {
         }
 }
 
+// Qt would centre a dialog that belongs to a window on that window instead.
+void CentreOnScreen(QDialog &Dialog) {
+    const QWidget &Owner = Dialog.parentWidget() ? *Dialog.parentWidget()->window() : Dialog;
+    QRect Frame = Dialog.frameGeometry();
+    Frame.moveCenter(Owner.screen()->availableGeometry().center());
+    Dialog.move(Frame.topLeft());
+}
+
 } // namespace
 
 int ShowModal(QDialog &Dialog) {
     PrepareEnter(Dialog);
     FocusFirstField(Dialog);
+    CentreOnScreen(Dialog);
     return Dialog.exec() == QDialog::Accepted ? mrOk : mrCancel;
 }
 

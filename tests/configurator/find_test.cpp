@@ -6,6 +6,7 @@
 #include "configurator/aeevent.h"
 #include "configurator/dofind.h"
 #include "configurator/find.h"
+#include "focus.h"
 #include "programfixture.h"
 #include "ui/spinedit.h"
 
@@ -57,7 +58,7 @@ protected:
     // A key on the main window, active again as it is after a dialog closed.
     static void PressKey(Qt::Key Key, Qt::KeyboardModifiers Modifiers = {}) {
         frmMain->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
+        ASSERT_TRUE(testutil::WaitForFocus(frmMain));
         QTest::keyClick(frmMain, Key, Modifiers);
     }
 

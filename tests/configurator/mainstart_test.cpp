@@ -1,6 +1,8 @@
 // The main window's creation and destruction: settings, command line, first run and help.
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
+#include <algorithm>
 #include <string>
 
 #include "mainfixture.h"
@@ -189,12 +191,22 @@ TEST_F(MainStartTest, ASettingsFileThatCannotBeWrittenIsReportedAtTheEnd) {
     EXPECT_EQ(Messages()[0].Title, "Error");
 }
 
-// A stored place against the one screen of the test's display: the window shows where it was
-// whenever any of it is on the screen, and otherwise at its size on the screen's nearest part.
+// Stored places against a screen layout of the test's own, the frame that the platform draws
+// around the window included: a frame wholly on a screen stays where it was, any other moves the
+// least way onto the nearest screen.
+constexpr QSize StoredSize(500, 360);
+
+// A screen of 1280 x 900; a layout of a 1280 x 900 screen with a panel along its bottom and a
+// 1024 x 768 screen to its right.
+const QList<QRect> OneScreen = {QRect(0, 0, 1280, 900)};
+const QList<QRect> TwoScreens = {QRect(0, 0, 1280, 872), QRect(1280, 0, 1024, 768)};
+
 struct TStoredPlaceCase {
     const char *Name;
-    QPoint (*Stored)(const QRect &Screen);
-    QPoint (*Shown)(const QRect &Screen, QPoint Stored);
+    const QList<QRect> *Screens;
+    // Of the frame's size.
+    QPoint (*Stored)(QSize Frame);
+    QPoint (*Shown)(QSize Frame);
 };
 
 // Test names say which case; gtest need not print the bytes.
@@ -202,44 +214,97 @@ void PrintTo(const TStoredPlaceCase &C, std::ostream *Out) {
     *Out << C.Name;
 }
 
-constexpr QSize StoredSize(500, 360);
-
-QPoint Kept(const QRect &, QPoint Stored) {
-    return Stored;
+QPoint InTheBottomRightCorner(QSize Frame) {
+    return QPoint(1280 - Frame.width(), 900 - Frame.height());
 }
 
 const TStoredPlaceCase StoredPlaceCases[] = {
-    {"OnTheScreen", [](const QRect &S) { return S.topLeft() + QPoint(40, 50); }, Kept},
-    {"PartlyPastTheRightAndBottom",
-     [](const QRect &S) { return S.bottomRight() - QPoint(100, 50); }, Kept},
-    {"PartlyAboveAndLeft", [](const QRect &S) { return S.topLeft() - QPoint(450, 300); }, Kept},
-    {"PastTheRightAndBottom", [](const QRect &S) { return S.bottomRight() + QPoint(1000, 800); },
-     [](const QRect &S, QPoint) {
-         return S.bottomRight() + QPoint(1, 1) - QPoint(StoredSize.width(), StoredSize.height());
-     }},
-    {"FarLeft", [](const QRect &S) { return QPoint(S.left() - 3000, S.top() + 20); },
-     [](const QRect &S, QPoint) { return S.topLeft() + QPoint(0, 20); }},
-    {"FarAbove", [](const QRect &S) { return QPoint(S.left() + 30, S.top() - 2000); },
-     [](const QRect &S, QPoint) { return S.topLeft() + QPoint(30, 0); }},
+    {"WhollyOnTheScreen", &OneScreen, [](QSize) { return QPoint(40, 50); },
+     [](QSize) { return QPoint(40, 50); }},
+    {"ExactlyInTheBottomRightCorner", &OneScreen, InTheBottomRightCorner, InTheBottomRightCorner},
+    {"FarPastTheBottomRight", &OneScreen, [](QSize) { return QPoint(4000, 3000); },
+     InTheBottomRightCorner},
+    {"OnlyACornerOfTheTitleBarOnTheScreen", &OneScreen, [](QSize) { return QPoint(1268, 888); },
+     InTheBottomRightCorner},
+    {"FarLeft", &OneScreen, [](QSize) { return QPoint(-3000, 20); },
+     [](QSize) { return QPoint(0, 20); }},
+    {"OnePixelOverThePanel", &TwoScreens,
+     [](QSize Frame) { return QPoint(100, 872 - Frame.height() + 1); },
+     [](QSize Frame) { return QPoint(100, 872 - Frame.height()); }},
+    {"WhollyOnTheSecondScreen", &TwoScreens, [](QSize) { return QPoint(1500, 100); },
+     [](QSize) { return QPoint(1500, 100); }},
+    {"AcrossBothScreensMostlyOnTheSecond", &TwoScreens, [](QSize) { return QPoint(1080, 100); },
+     [](QSize) { return QPoint(1280, 100); }},
+    {"AboveAndLeftOfTheFirstScreen", &TwoScreens, [](QSize) { return QPoint(-300, -200); },
+     [](QSize) { return QPoint(0, 0); }},
 };
 
-class StoredPlace : public MainFixture, public ::testing::WithParamInterface<TStoredPlaceCase> {};
+// The frame's place whenever the window is exposed: what the user sees.
+class TExposures : public QObject {
+public:
+    explicit TExposures(const QWidget *&Window) : FWindow(Window) {
+        qApp->installEventFilter(this);
+    }
+    ~TExposures() override { qApp->removeEventFilter(this); }
+    QList<QRect> Frames;
 
-TEST_P(StoredPlace, ShowsTheWindowOnAScreenAndStoresWhereItShowed) {
-    ASSERT_EQ(QGuiApplication::screens().size(), 1);
-    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QPoint Stored = GetParam().Stored(Screen);
-    const QPoint Expected = GetParam().Shown(Screen, Stored);
-    WriteSetting("FormPosition", "Left", std::to_string(Stored.x()));
-    WriteSetting("FormPosition", "Top", std::to_string(Stored.y()));
-    WriteSetting("FormPosition", "Width", std::to_string(StoredSize.width()));
-    WriteSetting("FormPosition", "Height", std::to_string(StoredSize.height()));
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override {
+        if (Event->type() == QEvent::Expose && FWindow && Watched == FWindow->windowHandle() &&
+            FWindow->windowHandle()->isExposed())
+            Frames << FWindow->frameGeometry();
+        return false;
+    }
+
+private:
+    const QWidget *&FWindow;
+};
+
+class StoredPlace : public MainFixture, public ::testing::WithParamInterface<TStoredPlaceCase> {
+protected:
+    const QWidget *Shown = nullptr;
+    TExposures Exposures{Shown};
+
+    // The frame's size at the stored size, as the platform draws it once the window shows.
+    static QSize FrameSize() {
+        QWidget Probe;
+        Probe.resize(StoredSize);
+        Probe.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Probe));
+        return Probe.frameGeometry().size();
+    }
+    void Store(QPoint Place) {
+        WriteSetting("FormPosition", "Left", std::to_string(Place.x()));
+        WriteSetting("FormPosition", "Top", std::to_string(Place.y()));
+        WriteSetting("FormPosition", "Width", std::to_string(StoredSize.width()));
+        WriteSetting("FormPosition", "Height", std::to_string(StoredSize.height()));
+    }
+    // File > Exit, then the end of the program.
+    void Exit() {
+        Main->mnuFExit->trigger();
+        EXPECT_FALSE(Main->isVisible());
+        Destroy();
+    }
+};
+
+TEST_P(StoredPlace, ShowsTheWholeFrameOnAScreenAndStoresWhereItShowed) {
+    const QSize Frame = FrameSize();
+    ASSERT_GT(Frame.height(), StoredSize.height()) << "the platform draws no frame";
+    ui::SetScreensForTest(*GetParam().Screens);
+    const QPoint Expected = GetParam().Shown(Frame);
+    Store(GetParam().Stored(Frame));
     Create();
+    Shown = Main;
     Show();
     EXPECT_EQ(Main->pos(), Expected) << Main->x() << "," << Main->y();
+    EXPECT_EQ(Main->frameGeometry().size(), Frame);
     EXPECT_EQ(Main->size(), StoredSize);
-    EXPECT_TRUE(Main->frameGeometry().intersects(Screen));
-    Destroy();
+    EXPECT_TRUE(std::ranges::any_of(*GetParam().Screens, [&](const QRect &Screen) {
+        return Screen.contains(Main->frameGeometry());
+    }));
+    ASSERT_FALSE(Exposures.Frames.isEmpty());
+    EXPECT_EQ(Exposures.Frames.first(), Main->frameGeometry()) << "never seen elsewhere";
+    Exit();
     EXPECT_EQ(Setting("FormPosition", "Left"), std::to_string(Expected.x()));
     EXPECT_EQ(Setting("FormPosition", "Top"), std::to_string(Expected.y()));
     EXPECT_EQ(Setting("FormPosition", "Width"), std::to_string(StoredSize.width()));
@@ -248,5 +313,24 @@ TEST_P(StoredPlace, ShowsTheWindowOnAScreenAndStoresWhereItShowed) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoredPlace, ::testing::ValuesIn(StoredPlaceCases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
+
+using StoredPlaceTest = StoredPlace;
+
+// Only the stored place is put right: where the user moves the shown window, even partly off
+// the screen, it stays, and the next start finds it there.
+TEST_F(StoredPlaceTest, AMoveByTheUserStaysAndIsStored) {
+    ui::SetScreensForTest(OneScreen);
+    Store(QPoint(40, 50));
+    Create();
+    Show();
+    Main->move(-120, 700);
+    Main->resize(520, 380);
+    EXPECT_EQ(Main->pos(), QPoint(-120, 700));
+    Exit();
+    EXPECT_EQ(Setting("FormPosition", "Left"), "-120");
+    EXPECT_EQ(Setting("FormPosition", "Top"), "700");
+    EXPECT_EQ(Setting("FormPosition", "Width"), "520");
+    EXPECT_EQ(Setting("FormPosition", "Height"), "380");
+}
 
 } // namespace

@@ -1,10 +1,15 @@
 // The print dialog driven as a user drives it: texts, fonts, justification, Preview, OK
 // and Cancel.
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPrintDialog>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include "mainfixture.h"
+#include "printerstate.h"
 #include "printfixture.h"
 #include "report/pagelookup.h"
 #include "report/pdftext.h"
@@ -172,13 +177,25 @@ TEST_F(PrintDialogTest, OkPrintsTheReportAndClosesWithOk) {
         EXPECT_TRUE(Text.contains(Expected)) << Expected;
 }
 
-TEST_F(PrintDialogTest, OkWithoutAPrinterStillClosesWithOk) {
+// No printer known and none chosen in Printer Setup: Qt's printer then stands at a PDF file
+// without a name. The report says so, and the dialog still closes with OK.
+TEST_F(PrintDialogTest, OkWithoutAPrinterSaysNothingWasPrintedAndClosesWithOk) {
+    report::Printer().setOutputFormat(QPrinter::PdfFormat);
     report::Printer().setOutputFileName(QString());
-    if (report::CanStart(report::Printer()))
-        GTEST_SKIP() << "a real printer is installed";
     Add(1, 1, "x");
-    const int Result = RunDialog([&] { QTest::mouseClick(Dialog.btnOK, Qt::LeftButton); });
+    const int Result = RunDialog([&] {
+        ui::testing::QueueAnswer(ui::mrOk);
+        QTest::mouseClick(Dialog.btnOK, Qt::LeftButton);
+    });
     EXPECT_EQ(Result, ui::mrOk);
+    ASSERT_EQ(ui::testing::Messages().size(), 1u);
+    EXPECT_EQ(ui::testing::Messages()[0].Text,
+              "Nothing was printed: no printer is set up.  Choose a printer, or a PDF file to "
+              "print to, with Printer Setup.");
+    EXPECT_EQ(ui::testing::Messages()[0].Title, "Error");
+    EXPECT_EQ(ui::testing::Messages()[0].Buttons, ui::mbOK);
+    EXPECT_EQ(ui::testing::Beeps(), std::vector<unsigned>{64});
+    EXPECT_FALSE(QFile::exists(PdfFile)) << "the file of the other tests";
 }
 
 TEST_F(PrintDialogTest, FontDialogsStartFromTheirFontsAndBringLargeSizesDownTo16Points) {
@@ -230,6 +247,7 @@ TEST_F(PrintDialogTest, AConfirmedFontWithinTheLimitIsKeptAsChosen) {
 // program's order.
 class PrintMenuTest : public MainFixture {
 protected:
+    testutil::TPrinterState KeptPrinter;
     tolbrane::TfrmPrintEvents *PrintDialog = nullptr;
     tolbrane::TListReport *Report = nullptr;
     std::vector<report::TPreparedReport> Previews;
@@ -281,6 +299,45 @@ TEST_F(PrintMenuTest, PrinterSetupRunsOnTheProgramsOnePrinter) {
     });
     Main->mnuFPrinterSetup->trigger();
     EXPECT_EQ(Seen, &report::Printer());
+}
+
+// In the real Printer Setup: the PDF printer, a file typed for it and two copies; File > Print
+// then writes the report into that file twice.
+TEST_F(PrintMenuTest, TwoCopiesToAPdfFileChosenInPrinterSetupPrintTheReportTwice) {
+    const QString Chosen = QString::fromStdString(Dir.File("chosen.pdf"));
+    bool Confirmed = false;
+    QTimer::singleShot(0, [&] {
+        auto *Setup = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(Setup, nullptr);
+        EXPECT_EQ(Setup->parentWidget(), Main);
+        // Qt lists its PDF printer last.
+        QTest::keyClick(Setup->findChild<QComboBox *>("printers"), Qt::Key_End);
+        auto *FileName = Setup->findChild<QLineEdit *>("filename");
+        FileName->selectAll();
+        QTest::keyClicks(FileName, Chosen);
+        for (QPushButton *Button : Setup->findChildren<QPushButton *>())
+            if (Button->text().contains("Options"))
+                QTest::mouseClick(Button, Qt::LeftButton);
+        auto *Copies = Setup->findChild<QSpinBox *>("copies");
+        Copies->selectAll();
+        QTest::keyClicks(Copies, "2");
+        QTest::mouseClick(Setup->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+        Confirmed = !Setup->isVisible();
+    });
+    Main->mnuFPrinterSetup->trigger();
+    ASSERT_TRUE(Confirmed);
+    EXPECT_FALSE(QFile::exists(Chosen)) << "Printer Setup prints nothing";
+
+    QTimer::singleShot(0, [&] { QTest::mouseClick(PrintDialog->btnOK, Qt::LeftButton); });
+    Main->mnuFPrint->trigger();
+    EXPECT_FALSE(PrintDialog->isVisible());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(pdftext::PageCount(Chosen), 2);
+    const QString Text = pdftext::Text(Chosen);
+    for (const char *Printed :
+         {"Tolbrane Anniversary Reminder", "Family.EVT", "Pi day", "Halloween party"})
+        EXPECT_EQ(Text.count(Printed), 2) << Printed;
 }
 
 } // namespace

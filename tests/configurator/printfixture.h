@@ -13,6 +13,7 @@
 #include "configurator/print.h"
 #include "core/dateutil.h"
 #include "core/evntlist.h"
+#include "printerstate.h"
 #include "report/printer.h"
 #include "sandbox.h"
 #include "testutil.h"
@@ -23,6 +24,7 @@ protected:
 
     testutil::TempDir Dir;
     testutil::TSandbox Sandbox{Dir, "Tolbrane"};
+    testutil::TPrinterState KeptPrinter;
     QString PdfFile = QString::fromStdString(Dir.File("printed.pdf"));
     TEventsList List;
     tolbrane::TListReport Report;

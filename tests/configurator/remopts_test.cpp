@@ -22,6 +22,7 @@
 #include "configurator/main.h"
 #include "core/evntlist.h"
 #include "core/utils.h"
+#include "focus.h"
 #include "platform/inifile.h"
 #include "platform/program.h"
 #include "platform/registry.h"
@@ -446,7 +447,7 @@ TEST_F(ReminderOptionsTest, TabWalksTheControlsInTheirOrder) {
     std::vector<QWidget *> Walked;
     RunDialog([&] {
         Dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog));
+        ASSERT_TRUE(testutil::WaitForFocus(Dialog));
         Dialog->chkShowOnStartup->setFocus();
         for (int I = 0; I < 12 && QApplication::focusWidget(); ++I) {
             Walked.push_back(QApplication::focusWidget());

@@ -1,10 +1,12 @@
 #include "configurator/startup.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <functional>
 
 #include "configurator/about.h"
@@ -15,6 +17,7 @@
 #include "configurator/print.h"
 #include "configurator/remopts.h"
 #include "configurator/splash.h"
+#include "focus.h"
 #include "programfixture.h"
 #include "ui/spinedit.h"
 
@@ -275,6 +278,47 @@ TEST_F(DialogFocusTest, EveryDialogShownAgainStartsAtItsFirstField) {
         // A spin field's focus lies in its edit.
         ASSERT_NE(StartedAt, nullptr);
         EXPECT_TRUE(StartedAt == C.First || StartedAt->parentWidget() == C.First);
+    }
+}
+
+using DialogOwnerTest = ProgramFixture;
+
+// The desktop keeps a dialog with the window it is transient for; each still opens in the middle
+// of the screen, not over its window.
+TEST_F(DialogOwnerTest, EveryDialogOfAMenuCommandBelongsToTheMainWindow) {
+    StartWithList({{6, 1, "June one"}});
+    CreateForms();
+    ShowMain();
+    // The about box ignores Escape; Enter presses its OK.
+    const std::tuple<QAction *, QDialog *, Qt::Key> Commands[] = {
+        {frmMain->mnuEAdd, frmAEEvent, Qt::Key_Escape},
+        {frmMain->mnuSFind, frmFind, Qt::Key_Escape},
+        {frmMain->mnuFPrint, frmPrintEvents, Qt::Key_Escape},
+        {frmMain->mnuOReminder, frmReminderOptions, Qt::Key_Escape},
+        {frmMain->mnuHAbout, frmAbout, Qt::Key_Return},
+    };
+    for (const auto &[Command, Dialog, Close] : Commands) {
+        SCOPED_TRACE(Command->text().toStdString());
+        ASSERT_TRUE(Command->isEnabled());
+        bool Seen = false;
+        WhenModal(Dialog, [&] {
+            Seen = true;
+            EXPECT_EQ(Dialog->parentWidget(), frmMain);
+            ASSERT_NE(Dialog->windowHandle(), nullptr);
+            EXPECT_EQ(Dialog->windowHandle()->transientParent(), frmMain->windowHandle());
+            // Centred before its first showing, when its frame is not known yet.
+            const QPoint Centre = frmMain->screen()->availableGeometry().center();
+            const QPoint Frame = Dialog->geometry().topLeft() - Dialog->frameGeometry().topLeft();
+            EXPECT_LE((Dialog->frameGeometry().center() - Centre).manhattanLength(),
+                      Frame.manhattanLength());
+            ASSERT_TRUE(testutil::WaitForFocus(Dialog));
+            QTest::keyClick(QApplication::focusWidget(), Close);
+            EXPECT_FALSE(Dialog->isVisible());
+        });
+        Command->trigger();
+        EXPECT_TRUE(Seen);
+        frmMain->activateWindow();
+        EXPECT_TRUE(testutil::WaitForFocus(frmMain));
     }
 }
 

@@ -5,14 +5,18 @@
 #include <QDialogButtonBox>
 #include <QFontComboBox>
 #include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "answeredboxes.h"
 #include "report/fontdlg.h"
 #include "report/fontform.h"
 #include "report/printer.h"
@@ -71,6 +75,62 @@ TEST(ReportFontDialogTest, OffersScalableFontsFromTheCurrentFontAndLimitsTheSize
     EXPECT_EQ(Dialog.Font.pointSize(), 12);
 }
 
+// A typed name that no family on the list has is refused, and the sample stays at the family
+// named last; a listed one, typed in any case, shows in the sample at once and is taken.
+TEST(ReportFontDialogTest, TakesOnlyAFamilyOnItsListAndShowsEachAsItIsTyped) {
+    TAnsweredBoxes Boxes;
+    report::TFontDialog Dialog(QFont("DejaVu Sans", 10));
+    QString SampleAfterFoo, SampleAfterSerif, SelectedAfterRefusal;
+    bool OpenAfterRefusal = false;
+    QTimer::singleShot(0, [&] {
+        auto *Shown = OpenDialog<report::TFontForm>();
+        ASSERT_NE(Shown, nullptr);
+        QLineEdit *Field = Shown->cboFamily->lineEdit();
+        Field->selectAll();
+        QTest::keyClicks(Field, "Foo");
+        SampleAfterFoo = Shown->lblSample->font().family();
+        ui::testing::QueueAnswer(ui::mrOk);
+        QTest::keyClick(Field, Qt::Key_Return);
+        OpenAfterRefusal = Shown->isVisible();
+        SelectedAfterRefusal = Field->selectedText();
+        QTest::keyClicks(Field, "liberation serif");
+        SampleAfterSerif = Shown->lblSample->font().family();
+        QTest::keyClick(Field, Qt::Key_Return);
+    });
+    EXPECT_TRUE(Dialog.Execute(nullptr));
+    EXPECT_EQ(SampleAfterFoo, "DejaVu Sans");
+    EXPECT_TRUE(OpenAfterRefusal);
+    EXPECT_EQ(SelectedAfterRefusal, "Foo") << "the refused name is selected for typing over";
+    ASSERT_EQ(ui::testing::Messages().size(), 1u);
+    EXPECT_EQ(ui::testing::Messages()[0].Text,
+              "There is no font named \"Foo\".  Choose a font from the list.");
+    EXPECT_EQ(ui::testing::Messages()[0].Title, "Error");
+    EXPECT_EQ(ui::testing::Messages()[0].Buttons, ui::mbOK);
+    EXPECT_EQ(ui::testing::Beeps(), std::vector<unsigned>{64});
+    EXPECT_EQ(SampleAfterSerif, "Liberation Serif");
+    EXPECT_EQ(Dialog.Font.family(), "Liberation Serif");
+
+    // Cancelled after a name the list lacks: the next showing starts from the family taken.
+    QTimer::singleShot(0, [&] {
+        auto *Shown = OpenDialog<report::TFontForm>();
+        ASSERT_NE(Shown, nullptr);
+        Shown->cboFamily->lineEdit()->selectAll();
+        QTest::keyClicks(Shown->cboFamily->lineEdit(), "Foo");
+        QTest::keyClick(Shown->cboFamily->lineEdit(), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(Dialog.Execute(nullptr));
+    QString Offered;
+    QTimer::singleShot(0, [&] {
+        auto *Shown = OpenDialog<report::TFontForm>();
+        ASSERT_NE(Shown, nullptr);
+        Offered = Shown->cboFamily->currentText();
+        Shown->reject();
+    });
+    EXPECT_FALSE(Dialog.Execute(nullptr));
+    EXPECT_EQ(Offered, "Liberation Serif");
+    EXPECT_EQ(Dialog.Font.family(), "Liberation Serif");
+}
+
 TEST(ReportPrinterSetupTest, ShowsThePrintDialogOverTheProgramsPrinter) {
     QPrinter *Over = nullptr;
     QTimer::singleShot(0, [&] {
@@ -81,6 +141,32 @@ TEST(ReportPrinterSetupTest, ShowsThePrintDialogOverTheProgramsPrinter) {
     });
     EXPECT_FALSE(report::PrinterSetup(nullptr));
     EXPECT_EQ(Over, &report::Printer());
+}
+
+// A print prints the whole report: the copies and their collation are offered, no range of
+// pages, current page or selection.
+TEST(ReportPrinterSetupTest, OffersTheCopiesButNoPartOfTheReport) {
+    QStringList Choices;
+    QStringList Numbers;
+    QTimer::singleShot(0, [&] {
+        auto *Shown = OpenDialog<QPrintDialog>();
+        ASSERT_NE(Shown, nullptr);
+        for (QPushButton *Button : Shown->findChildren<QPushButton *>())
+            if (Button->text().contains("Options"))
+                QTest::mouseClick(Button, Qt::LeftButton);
+        for (const QAbstractButton *Choice : Shown->findChildren<QAbstractButton *>())
+            if (Choice->isVisibleTo(Shown) && Choice->isCheckable())
+                Choices << Choice->text();
+        for (const QSpinBox *Number : Shown->findChildren<QSpinBox *>())
+            if (Number->isVisibleTo(Shown))
+                Numbers << Number->objectName();
+        Shown->reject();
+    });
+    report::PrinterSetup(nullptr);
+    EXPECT_TRUE(Choices.contains("Collate")) << Choices.join(", ").toStdString();
+    for (const char *Range : {"Print all", "Pages from", "Pages", "Current Page", "Selection"})
+        EXPECT_FALSE(Choices.contains(Range)) << Range;
+    EXPECT_EQ(Numbers, QStringList("copies"));
 }
 
 // It only chooses the printer: it says so, and its button does not promise to print.

@@ -10,7 +10,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "answeredboxes.h"
 #include "pdftext.h"
+#include "printerstate.h"
 #include "report/painter.h"
 #include "report/printer.h"
 #include "samplereport.h"
@@ -101,13 +103,29 @@ TEST(ReportPaintTest, APdfHoldsEveryPageAndItsTexts) {
 class ReportOutputTest : public ::testing::Test {
 protected:
     testutil::TempDir Dir;
+    testutil::TPrinterState Kept;
+    TAnsweredBoxes Boxes;
     QString PdfFile = QString::fromStdString(Dir.File("printed.pdf"));
     TSampleReport Sample{{3, 2}};
 
     void SetUp() override { report::Printer().setOutputFileName(PdfFile); }
-    void TearDown() override {
-        report::SetPreviewHookForTest({});
-        report::Printer().setOutputFileName(QString());
+    void TearDown() override { report::SetPreviewHookForTest({}); }
+
+    // The one message box of the print, an error after the asterisk sound.
+    static void ExpectNothingPrinted(const QString &Text) {
+        ASSERT_EQ(ui::testing::Messages().size(), 1u);
+        EXPECT_EQ(ui::testing::Messages()[0].Text, Text);
+        EXPECT_EQ(ui::testing::Messages()[0].Title, "Error");
+        EXPECT_EQ(ui::testing::Messages()[0].Buttons, ui::mbOK);
+        EXPECT_EQ(ui::testing::Beeps(), std::vector<unsigned>{64});
+    }
+
+    // Which page of the sample each sheet of the PDF shows: 1 or 2, 0 for neither.
+    QList<int> SheetsPrinted() const {
+        QList<int> Sheets;
+        for (const QString &Sheet : pdftext::Text(PdfFile).split(QChar('\f'), Qt::SkipEmptyParts))
+            Sheets << (Sheet.contains("Row 1.1\n") ? 1 : Sheet.contains("Row 1.38\n") ? 2 : 0);
+        return Sheets;
     }
 };
 
@@ -145,7 +163,6 @@ TEST_F(ReportOutputTest, PreviewOpensThePrintPreviewWindowCaptionedWithTheTitle)
 }
 
 TEST_F(ReportOutputTest, PrintSendsEveryPageUnderTheTitleWithAProgressWindow) {
-    report::Printer().setCopyCount(3);
     QString ProgressTitle;
     QTimer::singleShot(0, [&] {
         if (auto *Progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget()))
@@ -155,7 +172,6 @@ TEST_F(ReportOutputTest, PrintSendsEveryPageUnderTheTitleWithAProgressWindow) {
     EXPECT_EQ(ProgressTitle, "Sample");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(report::Printer().docName(), "Sample");
-    EXPECT_EQ(report::Printer().copyCount(), 1);
     EXPECT_EQ(pdftext::PageCount(PdfFile), 1);
     EXPECT_EQ(pdftext::Title(PdfFile), "Sample");
     const QString Text = pdftext::Text(PdfFile);
@@ -163,17 +179,74 @@ TEST_F(ReportOutputTest, PrintSendsEveryPageUnderTheTitleWithAProgressWindow) {
     EXPECT_TRUE(Text.contains("Row 2.2"));
 }
 
-TEST_F(ReportOutputTest, PrintWithoutAUsablePrinterPrintsNothingAndReturns) {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        GTEST_SKIP() << "a real printer is installed";
+// No printer known and none chosen: Qt's printer then stands at a PDF file without a name.
+TEST_F(ReportOutputTest, PrintWithoutAPrinterSaysSoAndPrintsNothing) {
+    report::Printer().setOutputFormat(QPrinter::PdfFormat);
     report::Printer().setOutputFileName(QString());
+    ui::testing::QueueAnswer(ui::mrOk);
     Sample.Report.Print();
+    ExpectNothingPrinted("Nothing was printed: no printer is set up.  Choose a printer, or a PDF "
+                         "file to print to, with Printer Setup.");
     EXPECT_EQ(Sample.Events.count("end page"), 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(std::filesystem::is_empty(Dir.Path())) << "nothing written";
     // The printer is not left busy: a PDF file chosen afterwards still takes.
     report::Printer().setOutputFileName(PdfFile);
     Sample.Report.Print();
     EXPECT_EQ(pdftext::PageCount(PdfFile), 1);
+}
+
+TEST_F(ReportOutputTest, AFileThatCannotBeWrittenIsReportedAndHoldsNothing) {
+    const QString Unwritable = QString::fromStdString(Dir.File("no such folder/printed.pdf"));
+    report::Printer().setOutputFileName(Unwritable);
+    ui::testing::QueueAnswer(ui::mrOk);
+    Sample.Report.Print();
+    ExpectNothingPrinted("Nothing was printed: the file \"" + Unwritable +
+                         "\" could not be written.");
+    EXPECT_FALSE(QFile::exists(Unwritable));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the progress window is gone";
+}
+
+// A file makes no copies of its own: each copy is printed into it, in the chosen collation and
+// page order.
+TEST_F(ReportOutputTest, EachCopyChosenGoesIntoTheFileInItsOrder) {
+    struct {
+        int Copies;
+        bool Collate;
+        QPrinter::PageOrder Order;
+        QList<int> Sheets;
+    } const Cases[] = {
+        {1, true, QPrinter::FirstPageFirst, {1, 2}},
+        {2, true, QPrinter::FirstPageFirst, {1, 2, 1, 2}},
+        {2, false, QPrinter::FirstPageFirst, {1, 1, 2, 2}},
+        {3, true, QPrinter::LastPageFirst, {2, 1, 2, 1, 2, 1}},
+        {2, false, QPrinter::LastPageFirst, {2, 2, 1, 1}},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(testing::Message() << Case.Copies << " copies, collate " << Case.Collate
+                                        << ", order " << Case.Order);
+        TSampleReport TwoPages({40});
+        report::Printer().setCopyCount(Case.Copies);
+        report::Printer().setCollateCopies(Case.Collate);
+        report::Printer().setPageOrder(Case.Order);
+        TwoPages.Report.Print();
+        EXPECT_EQ(SheetsPrinted(), Case.Sheets);
+        EXPECT_EQ(TwoPages.Events.count("end page"), 2) << "laid out once";
+        EXPECT_TRUE(ui::testing::Messages().empty());
+    }
+}
+
+// The report keeps its A4 layout; on the smaller A5 sheet chosen it is shrunk to fit whole.
+TEST_F(ReportOutputTest, PrintUsesThePaperChosenAndFitsThePageOnIt) {
+    report::Printer().setPageSize(QPageSize(QPageSize::A5));
+    TSampleReport Full({37});
+    Full.Report.Print();
+    EXPECT_TRUE(pdftext::Run("/usr/bin/pdfinfo", {PdfFile}).contains("(A5)"));
+    const QString Text = pdftext::Text(PdfFile);
+    EXPECT_EQ(pdftext::PageCount(PdfFile), 1);
+    EXPECT_TRUE(Text.contains("Row 1.37")) << Text.toStdString();
+    EXPECT_TRUE(Text.contains("Page footer"));
+    EXPECT_LE(pdftext::WordsPastTheBottom(PdfFile), 0) << "the whole page is on the sheet";
 }
 
 TEST(ReportPrinterTest, PrinterSetupWorksOnTheProgramsOnePrinter) {

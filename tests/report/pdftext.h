@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
+#include <algorithm>
 
 namespace pdftext {
 
@@ -23,6 +24,23 @@ inline int PageCount(const QString &File) {
     const QRegularExpressionMatch Match =
         QRegularExpression(R"(Pages:\s+(\d+))").match(Run("/usr/bin/pdfinfo", {File}));
     return Match.hasMatch() ? Match.captured(1).toInt() : -1;
+}
+
+// How far the lowest word of any page reaches past its page's bottom edge, in points; 0 or less
+// when every word lies on its page.
+inline double WordsPastTheBottom(const QString &File) {
+    const QString Boxes = Run("/usr/bin/pdftotext", {"-bbox", File, "-"});
+    static const QRegularExpression Tag(
+        R"re(<page width="[\d.]+" height="([\d.]+)">|<word [^>]*yMax="([\d.]+)")re");
+    double Height = 0;
+    double Past = -1e9;
+    for (const QRegularExpressionMatch &Match : Tag.globalMatch(Boxes)) {
+        if (Match.capturedLength(1) > 0)
+            Height = Match.captured(1).toDouble();
+        else
+            Past = std::max(Past, Match.captured(2).toDouble() - Height);
+    }
+    return Past;
 }
 
 inline QString Title(const QString &File) {

@@ -19,6 +19,7 @@
 #include "configurator/remoptsfixture.h"
 #include "core/dateutil.h"
 #include "core/evntlist.h"
+#include "focus.h"
 #include "reminder/remain.h"
 #include "reminder/remindertest.h"
 #include "reminder/startup.h"
@@ -51,7 +52,7 @@ protected:
         QTimer::singleShot(0, Dialog, [this, Inside] {
             // Focus moves, and fields are left, only in the active window.
             Dialog->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(Dialog));
+            EXPECT_TRUE(testutil::WaitForFocus(Dialog));
             Inside();
             if (Dialog->isVisible()) {
                 ADD_FAILURE() << "the dialog stayed open";

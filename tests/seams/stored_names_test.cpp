@@ -12,6 +12,7 @@
 #include "configurator/programfixture.h"
 #include "configurator/remopts.h"
 #include "core/evntlist.h"
+#include "focus.h"
 #include "platform/files.h"
 #include "reminder/remindertest.h"
 #include "reminder/startup.h"
@@ -47,7 +48,7 @@ protected:
         WhenModal(tolbrane::frmReminderOptions, [&] {
             auto *Dialog = tolbrane::frmReminderOptions;
             Dialog->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(Dialog));
+            EXPECT_TRUE(testutil::WaitForFocus(Dialog));
             QTest::mouseClick(Dialog->chkShowOnStartup, Qt::LeftButton);
             QTest::mouseClick(Dialog->btnUseCurrent, Qt::LeftButton);
             Filled = Dialog->edtUseFile->text();

@@ -24,15 +24,20 @@ void PrintTo(const TPlaceCase &C, std::ostream *Out) {
 
 const TPlaceCase PlaceCases[] = {
     {"OnTheFirstScreen", {100, 80, 500, 360}, Screens, {100, 80}},
-    {"PartlyOnTheSecondScreen", {3100, 1150, 500, 360}, Screens, {3100, 1150}},
-    {"AcrossBothScreens", {1700, 300, 500, 360}, Screens, {1700, 300}},
-    {"PartlyAboveAndLeftOfTheFirst", {-450, -300, 500, 360}, Screens, {-450, -300}},
+    {"FillingTheSecondScreen", {1920, 200, 1280, 1024}, Screens, {1920, 200}},
+    {"OnePixelPastTheFirstsBottom", {100, 721, 500, 360}, Screens, {100, 720}},
+    {"PartlyOnTheSecondScreen", {3100, 1150, 500, 360}, Screens, {2700, 864}},
+    {"ACornerOnTheSecondScreen", {3190, 1210, 500, 360}, Screens, {2700, 864}},
+    {"AcrossBothScreensMostlyOnTheSecond", {1700, 300, 500, 360}, Screens, {1920, 300}},
+    {"AcrossBothScreensAboveTheSecond", {1600, 100, 500, 360}, Screens, {1420, 100}},
+    {"PartlyAboveAndLeftOfTheFirst", {-450, -300, 500, 360}, Screens, {0, 0}},
     {"BeyondTheSecondsRight", {5000, 400, 500, 360}, Screens, {2700, 400}},
     {"BelowTheSecond", {2500, 3000, 500, 360}, Screens, {2500, 864}},
     {"AboveTheSecondAndRightOfTheFirst", {3300, -900, 500, 360}, Screens, {2700, 200}},
     {"BelowTheFirst", {300, 1500, 500, 360}, Screens, {300, 720}},
     {"FarLeftOfTheFirst", {-4000, 500, 500, 360}, Screens, {0, 500}},
     {"TallerThanTheScreenItGoesTo", {-4000, 50, 500, 1500}, Screens, {0, 0}},
+    {"TooWideForTheNearerScreen", {5000, 400, 1800, 700}, Screens, {120, 380}},
     {"NoScreenAtAll", {5000, 400, 500, 360}, {}, {5000, 400}},
 };
 
