@@ -1,6 +1,7 @@
 #include "platform/keptcopy.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,7 +13,6 @@ namespace platform::detail {
 
 namespace {
 
-constexpr size_t NameMax = 255;
 constexpr int MostCopies = 100;
 
 std::string Absolute(const std::string &Path) {
@@ -27,7 +27,7 @@ std::string CopyName(const std::string &Target) {
     for (const char C : Absolute(Target))
         Name += C == '%' ? "%25" : C == '/' ? "%2F" : std::string(1, C);
     constexpr std::string_view Cut = "\u2026";
-    const size_t Room = NameMax - Cut.size() - std::string_view(".100").size();
+    const size_t Room = size_t{NAME_MAX} - Cut.size() - std::string_view(".100").size();
     if (Name.size() <= Room)
         return Name;
     size_t From = Name.size() - Room;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <linux/btrfs.h>
 #include <linux/btrfs_tree.h>
 #include <linux/fs.h>
@@ -50,7 +51,6 @@ void Reached(ReplaceStep Step) {
 // Long enough for another save of ours to end, short enough for the user to wait for.
 constexpr std::chrono::seconds SaveLockWait{4};
 
-constexpr size_t NameMax = 255;
 constexpr std::string_view TempMark = ".tmp";
 constexpr size_t TempDigits = 12;
 
@@ -76,10 +76,10 @@ uint64_t NameHash(std::string_view Name) {
 std::string TempPrefix(const std::string &Target) {
     const std::string Name = ExtractFileName(Target);
     std::string Prefix = "." + Name + TempMark.data();
-    if (Prefix.size() + TempDigits <= NameMax)
+    if (Prefix.size() + TempDigits <= size_t{NAME_MAX})
         return Prefix;
     const std::string Hash = "~" + Hex(NameHash(Name), 16);
-    size_t Keep = NameMax - TempDigits - TempMark.size() - Hash.size() - 1;
+    size_t Keep = size_t{NAME_MAX} - TempDigits - TempMark.size() - Hash.size() - 1;
     while (Keep > 0 && (static_cast<unsigned char>(Name[Keep]) & 0xC0) == 0x80)
         --Keep;
     return "." + Name.substr(0, Keep) + Hash + TempMark.data();
