@@ -2,6 +2,7 @@
 // bounded waits for a lock, naming an unnamed file.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -50,6 +51,11 @@ bool ReadAll(int Fd, size_t Expected, Bytes &Text);
 bool WriteAll(int Fd, std::string_view Text);
 // Size bytes from the start of From to the start of To.
 bool CopyBytes(int From, int To, off_t Size);
+
+// The same file: the same volume and the same number on it.
+inline bool SameFile(const struct stat &A, const struct stat &B) {
+    return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
+}
 
 // Gives an unnamed file (O_TMPFILE) a name; false with errno EEXIST when the name is taken.
 bool LinkUnnamed(int Fd, const std::string &Name);

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/inimodel.h"
 #include "platform/initext.h"
+#include "platform/links.h"
 #include "platform/nameindex.h"
 #include "platform/replacefile.h"
 

@@ -9,6 +9,7 @@
 
 #include "platform/asciicase.h"
 #include "platform/descriptor.h"
+#include "platform/links.h"
 #include "platform/replacefile.h"
 
 namespace platform {

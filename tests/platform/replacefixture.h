@@ -25,6 +25,7 @@
 #include "asuser.h"
 #include "platform/descriptor.h"
 #include "platform/inifile.h"
+#include "platform/links.h"
 #include "platform/registry.h"
 #include "platform/replacefile.h"
 #include "testutil.h"
