@@ -10,31 +10,6 @@
 
 namespace platform::detail {
 
-namespace {
-
-// Long enough for any save of ours to end; short enough not to keep a start-up waiting.
-constexpr std::chrono::milliseconds ReadLockWait{1500};
-
-bool ReadToEnd(int Fd, size_t Expected, Bytes &Text) {
-    Text.resize(Expected + 1);
-    size_t Size = 0;
-    for (;;) {
-        if (Size == Text.size())
-            Text.resize(Text.size() * 2);
-        const ssize_t Got = ::read(Fd, Text.data() + Size, Text.size() - Size);
-        if (Got == 0)
-            break;
-        if (Got < 0 && errno != EINTR)
-            return false;
-        if (Got > 0)
-            Size += static_cast<size_t>(Got);
-    }
-    Text.resize(Size);
-    return true;
-}
-
-} // namespace
-
 bool LockBefore(int Fd, int Operation, std::chrono::steady_clock::time_point Deadline) {
     using namespace std::chrono_literals;
     // flock has no time limit of its own: tries, at first often, as most locks are short.
@@ -52,10 +27,22 @@ bool LockBefore(int Fd, int Operation, std::chrono::steady_clock::time_point Dea
 }
 
 bool ReadAll(int Fd, size_t Expected, Bytes &Text) {
-    LockBefore(Fd, LOCK_SH, std::chrono::steady_clock::now() + ReadLockWait);
-    const bool Done = ReadToEnd(Fd, Expected, Text);
-    ::flock(Fd, LOCK_UN);
-    return Done;
+    Text.resize(Expected + 1);
+    size_t Size = 0;
+    for (;;) {
+        if (Size == Text.size())
+            Text.resize(Text.size() * 2);
+        const ssize_t Got =
+            ::pread(Fd, Text.data() + Size, Text.size() - Size, static_cast<off_t>(Size));
+        if (Got == 0)
+            break;
+        if (Got < 0 && errno != EINTR)
+            return false;
+        if (Got > 0)
+            Size += static_cast<size_t>(Got);
+    }
+    Text.resize(Size);
+    return true;
 }
 
 bool WriteAll(int Fd, std::string_view Text) {

@@ -44,9 +44,8 @@ private:
 // file system without locks has nothing to wait for.
 bool LockBefore(int Fd, int Operation, std::chrono::steady_clock::time_point Deadline);
 
-// Straight into the buffer, sized by the file and grown if the file grows meanwhile. The read
-// takes turns with a save in place, which locks the file, so that it finds one version whole;
-// a lock held longer than a save takes is passed over, and the file read as it is.
+// From the start of the file straight into the buffer, sized by Expected and grown if the file
+// grows meanwhile. A reader takes its turn with the saves first (savelock.h).
 bool ReadAll(int Fd, size_t Expected, Bytes &Text);
 bool WriteAll(int Fd, std::string_view Text);
 // Size bytes from the start of From to the start of To.

@@ -16,6 +16,7 @@
 #include "platform/links.h"
 #include "platform/nameindex.h"
 #include "platform/replacefile.h"
+#include "platform/savelock.h"
 
 namespace platform {
 
@@ -59,15 +60,7 @@ bool HoldsAny(std::string_view Text, char A, char B, char C) {
 
 // What the user is told of a save that did not happen.
 std::string Refusal(const std::string &FileName, const ReplaceResult &Result) {
-    const std::string Unable = "Unable to write to " + FileName;
-    switch (Result.What) {
-    case ReplaceResult::Kind::InUse:
-        return Unable + ": another program is using it. Nothing was changed.";
-    case ReplaceResult::Kind::OldKept:
-        return Unable + ". Its old content is kept in " + Result.KeptCopy + ".";
-    default:
-        return Unable;
-    }
+    return "Unable to write to " + FileName + Result.Why();
 }
 
 void CheckWritable(const std::string &FileName, std::string_view Section, std::string_view Key) {
@@ -100,7 +93,8 @@ struct TIniFile::Impl {
     Descriptor Held;
     std::unique_ptr<Model> Data;
     int Depth = 0;
-    int Scanning = 0; // ReadSection calls running: their loops hold views into Data
+    int Scanning = 0;   // ReadSection calls running: their loops hold views into Data
+    bool InUse = false; // a save of ours wrote over the file for longer than the read waited
 
     Model &Fresh(const std::string &FileName) {
         if ((Depth == 0 && Scanning == 0) || !Data) {
@@ -120,28 +114,60 @@ struct TIniFile::Impl {
         Held.Reset();
         Data = std::make_unique<Model>();
         Exists = false;
+        InUse = false;
         const std::optional<std::string> Real = FollowLinks(Path);
-        Descriptor File(Real ? ::open(Real->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1);
+        // A file replaced while the read waited for its turn is read again, as the name shows it.
+        for (int Attempt = 0; Attempt < 100; ++Attempt)
+            if (Real ? ReadNamed(*Real) : OpenFailed(false))
+                return;
+    }
+
+    // True once done: false where the file read is no longer the one the name shows.
+    bool ReadNamed(const std::string &Real) {
+        Descriptor File(::open(Real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (File.Get() < 0)
+            return OpenFailed(true);
         struct stat Info;
-        if (File.Get() < 0) {
-            // A file that exists but cannot be read must not be replaced by what we know of it,
-            // nor the file behind a link that is not to be followed.
-            Exists = ::stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
-            Data->Unreadable = Exists || !Real;
-            if (Exists)
-                FileStamp = Stamp(Info);
-            return;
-        }
         if (::fstat(File.Get(), &Info) != 0 || !S_ISREG(Info.st_mode))
-            return;
+            return true;
+        const detail::ReadTurn Turn = detail::TakeReadTurn(File.Get());
+        if (Turn == detail::ReadTurn::InUse) {
+            InUse = Data->Unreadable = Exists = true;
+            FileStamp = Stamp(Info);
+            return true;
+        }
+        struct stat Named;
+        const bool Read = ::fstat(File.Get(), &Info) == 0 && ::stat(Real.c_str(), &Named) == 0 &&
+                          detail::SameFile(Info, Named) && Take(std::move(File), Info);
+        if (!Read && Turn == detail::ReadTurn::Taken)
+            detail::EndReadTurn(File.Get());
+        return Read;
+    }
+
+    // The content of File, whose state under the reader's turn is Info; the turn ends.
+    bool Take(Descriptor File, const struct stat &Info) {
         Bytes Text;
-        if (!ReadAll(File.Get(), static_cast<size_t>(Info.st_size), Text))
+        const bool Read = ReadAll(File.Get(), static_cast<size_t>(Info.st_size), Text);
+        detail::EndReadTurn(File.Get());
+        Exists = true;
+        FileStamp = Stamp(Info);
+        if (!Read)
             Data->Unreadable = true;
         else
             Data = std::make_unique<Model>(std::move(Text));
-        Exists = true;
-        FileStamp = Stamp(Info);
         Held = std::move(File);
+        return true;
+    }
+
+    // A file that exists but cannot be read must not be replaced by what we know of it, nor the
+    // file behind a link that is not to be followed.
+    bool OpenFailed(bool Followed) {
+        struct stat Info;
+        Exists = ::stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
+        Data->Unreadable = Exists || !Followed;
+        if (Exists)
+            FileStamp = Stamp(Info);
+        return true;
     }
 
     // A write would change or free the lines that a running ReadSection goes through.
@@ -166,20 +192,53 @@ struct TIniFile::Impl {
 
     // The file is read again when it is next asked for: keeping the model would let the lines
     // replaced by every write pile up for as long as the object lives.
-    void Commit(const std::string &FileName) {
+    void Commit(const std::string &FileName, const std::function<void()> &Changes) {
         const std::optional<std::string> Real = FollowLinks(Path);
         if (Data->Unreadable || IsReadOnlyPath(FileName) || !Real)
-            throw EIniFileError(Refusal(FileName, {}));
-        BlockWriter Count = BlockWriter::Counter(Data->AddedLineEnd());
-        Data->Serialise(Count);
-        const ReplaceResult Result = ReplaceFile(*Real, Count.Length(), [this](int Fd) {
-            BlockWriter Out(Fd, Data->AddedLineEnd());
-            Data->Serialise(Out);
-            return Out.Finish();
-        });
+            throw EIniFileError(Refusal(
+                FileName, {InUse ? ReplaceResult::Kind::InUse : ReplaceResult::Kind::Refused}));
+        const auto Settle = [&](int Old, const struct stat *Info) {
+            return Settled(Old, Info, Changes);
+        };
+        const ReplaceResult Result =
+            ReplaceFile(*Real, {Settle, [this](int Fd) {
+                                    BlockWriter Out(Fd, Data->AddedLineEnd());
+                                    Data->Serialise(Out);
+                                    return Out.Finish();
+                                }});
         Drop();
         if (!Result.Done())
             throw EIniFileError(Refusal(FileName, Result));
+    }
+
+    // The length of what the batch leaves, once the save holds the file. A file that another save
+    // changed since it was read is read again, from the locked file, and the batch's changes are
+    // made anew on what it holds now, so that what that save wrote stays.
+    std::optional<size_t> Settled(int Old, const struct stat *Info,
+                                  const std::function<void()> &Changes) {
+        if (Info ? !Exists || !(Stamp(*Info) == FileStamp) : Exists) {
+            Reread(Old, Info);
+            if (Data->Unreadable)
+                return std::nullopt;
+            Changes();
+        }
+        BlockWriter Count = BlockWriter::Counter(Data->AddedLineEnd());
+        Data->Serialise(Count);
+        return Count.Length();
+    }
+
+    void Reread(int Old, const struct stat *Info) {
+        Data = std::make_unique<Model>();
+        Exists = Info != nullptr;
+        Bytes Text;
+        if (Exists) {
+            FileStamp = Stamp(*Info);
+            if (ReadAll(Old, static_cast<size_t>(Info->st_size), Text))
+                Data = std::make_unique<Model>(std::move(Text));
+            else
+                Data->Unreadable = true;
+        }
+        Data->EnsureParsed();
     }
 };
 
@@ -269,7 +328,7 @@ void TIniFile::Batch(const std::function<void()> &Changes) {
     try {
         Changes();
         if (I.Data->Dirty)
-            I.Commit(FFileName);
+            I.Commit(FFileName, Changes);
     } catch (...) {
         I.Depth = 0;
         I.Drop();

@@ -145,13 +145,13 @@ void TRegistry::CloseKey() {
 }
 
 void TRegistry::WriteString(std::string_view Name, std::string_view Data) {
-    const ERegistryException Refused("Failed to set data for '" + std::string(Name) + "'");
+    const std::string Refused = "Failed to set data for '" + std::string(Name) + "'";
     const std::string FileName = EntryFileName(Name);
     // The program of an Exec line may not hold "=". Nor "%": its escape "%%" is undone only
     // after some desktops have looked for the program under the escaped name, and not found it.
     if (FFolder.empty() || FileName.empty() || !Representable(Name) || !Representable(Data) ||
         Data.find_first_of("=%") != std::string_view::npos)
-        throw Refused;
+        throw ERegistryException(Refused);
     std::error_code Error;
     std::filesystem::create_directories(FFolder, Error);
     const std::string Content = "[Desktop Entry]\nType=Application\nName=" + EscapeString(Name) +
@@ -160,8 +160,11 @@ void TRegistry::WriteString(std::string_view Name, std::string_view Data) {
     // entry that is a link is written through, as lists and settings files are.
     const auto Write = [&Content](int Fd) { return detail::WriteAll(Fd, Content); };
     const std::optional<std::string> Entry = detail::FollowLinks(FFolder + "/" + FileName);
-    if (Error || !Entry || !detail::ReplaceFile(*Entry, Content.size(), Write).Done())
-        throw Refused;
+    if (Error || !Entry)
+        throw ERegistryException(Refused);
+    if (const detail::ReplaceResult Result = detail::ReplaceFile(*Entry, Content.size(), Write);
+        !Result.Done())
+        throw ERegistryException(Refused + Result.Why());
     FChanged = true;
 }
 

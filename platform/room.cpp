@@ -67,27 +67,18 @@ bool FreeRoomFor(int Fd, off_t Length) {
 
 } // namespace
 
-// A file system without fallocate is given zeros past the old end instead, cut off again when
-// they do not fit.
+// Where the file system has no fallocate, as sticks mounted through FUSE, the free blocks must
+// hold what the file grows by: zeros written there to make sure of them would stay in the file
+// after a kill, joined to its last line. A write that still runs short puts the old bytes back.
 bool Reserve(int Fd, off_t Size, off_t Length) {
-    if (CopiesOnWrite(Fd) && !FreeRoomFor(Fd, Length))
-        return false;
-    if (Length == 0 || ::fallocate(Fd, FALLOC_FL_KEEP_SIZE, 0, Length) == 0)
+    const bool Room = !CopiesOnWrite(Fd) || FreeRoomFor(Fd, Length);
+    if (Room && (Length == 0 || ::fallocate(Fd, FALLOC_FL_KEEP_SIZE, 0, Length) == 0))
         return true;
-    if (errno != EOPNOTSUPP)
-        return false;
-    static constexpr char Zeros[4096] = {};
-    for (off_t At = Size; At < Length;) {
-        const auto Part = static_cast<size_t>(std::min<off_t>(sizeof Zeros, Length - At));
-        const ssize_t Put = ::pwrite(Fd, Zeros, Part, At);
-        if (Put > 0)
-            At += Put;
-        else if (Put == 0 || errno != EINTR) {
-            ::ftruncate(Fd, Size);
-            return false;
-        }
-    }
-    return true;
+    if (Room && errno == EOPNOTSUPP && (Length <= Size || FreeRoomFor(Fd, Length - Size)))
+        return true;
+    if (!Room || errno == EOPNOTSUPP)
+        errno = ENOSPC;
+    return false;
 }
 
 } // namespace platform::detail

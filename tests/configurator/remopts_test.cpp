@@ -589,6 +589,7 @@ TEST_F(ReminderOptionsTest, AProgramFolderWithAPercentSignRefusesTheLogOnEntry) 
 }
 
 TEST_F(ReminderOptionsTest, RefusedSettingsKeepTheDialogOpenAndTheLogOnEntryAlone) {
+    const std::string NotAFolder = ": Not a directory.";
     fs::create_directories(Autostart);
     testutil::WriteFile(Entry, "before");
     testutil::WriteFile(Temp.Path() / "plain", "");
@@ -600,7 +601,7 @@ TEST_F(ReminderOptionsTest, RefusedSettingsKeepTheDialogOpenAndTheLogOnEntryAlon
             Dialog->btnOKClick();
             ADD_FAILURE() << "no error";
         } catch (const platform::EIniFileError &Error) {
-            EXPECT_EQ(Error.what(), "Unable to write to " + Settings().string());
+            EXPECT_EQ(Error.what(), "Unable to write to " + Settings().string() + NotAFolder);
         }
         OpenAfterOk = Dialog->isVisible();
         Click(Dialog->btnCancel);
@@ -613,7 +614,7 @@ TEST_F(ReminderOptionsTest, RefusedSettingsKeepTheDialogOpenAndTheLogOnEntryAlon
     TearDown();
     ASSERT_EQ(ui::testing::Messages().size(), 1u);
     EXPECT_EQ(ui::testing::Messages()[0].Text,
-              QString::fromStdString("Unable to write to " + Settings().string()));
+              QString::fromStdString("Unable to write to " + Settings().string() + NotAFolder));
     EXPECT_EQ(ui::testing::Messages()[0].Title, "Error");
 }
 

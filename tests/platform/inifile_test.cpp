@@ -36,12 +36,13 @@ protected:
     testutil::TempDir Dir;
     std::string Path = Dir.File("test.ini");
 
-    void ExpectRefused(const std::function<void()> &Write) {
+    // Why: what the refusal says after the file's name.
+    void ExpectRefused(const std::function<void()> &Write, const std::string &Why = "") {
         try {
             Write();
             ADD_FAILURE() << "write was not refused";
         } catch (const EIniFileError &Error) {
-            EXPECT_EQ(std::string(Error.what()), "Unable to write to " + Path);
+            EXPECT_EQ(std::string(Error.what()), "Unable to write to " + Path + Why);
         }
     }
 };
@@ -661,7 +662,7 @@ TEST_F(IniFileTest, ReadOnlyFileIsRefusedAndKeepsItsBytes) {
 TEST_F(IniFileTest, MissingFolderIsRefused) {
     Path = Dir.File("no/such/test.ini");
     TIniFile Ini(Path);
-    ExpectRefused([&] { Ini.WriteString("S", "k", "v"); });
+    ExpectRefused([&] { Ini.WriteString("S", "k", "v"); }, ": No such file or directory.");
     EXPECT_FALSE(fs::exists(Dir.File("no")));
 }
 

@@ -103,10 +103,13 @@ TEST_F(InPlaceTest, AKillWhileWritingOverTheOldBytesLeavesThemKeptForTheUser) {
 }
 
 TEST_F(InPlaceTest, ASaveWhoseOldContentCannotBeKeptIsRefusedUntouched) {
+    const std::string NotKept = "Unable to write to " + List +
+                                ": its old content could not be kept in " + Kept.string() +
+                                ". Nothing was changed.";
     {
         SCOPED_TRACE("the state folder is a file");
         WriteFile(Kept, "not a folder");
-        EXPECT_EQ(WriteRefusal(List, "new"), "Unable to write to " + List);
+        EXPECT_EQ(WriteRefusal(List, "new"), NotKept);
         EXPECT_EQ(ReadFile(List), Old);
         fs::remove(Kept);
     }
@@ -115,7 +118,7 @@ TEST_F(InPlaceTest, ASaveWhoseOldContentCannotBeKeptIsRefusedUntouched) {
         GTEST_SKIP() << Full.Failure();
     SCOPED_TRACE("the state folder is full");
     Full.FillUp(Kept / "filler");
-    EXPECT_EQ(WriteRefusal(List, "new"), "Unable to write to " + List);
+    EXPECT_EQ(WriteRefusal(List, "new"), NotKept);
     EXPECT_EQ(ReadFile(List), Old);
     EXPECT_EQ(Entries(Kept), std::set<std::string>{"filler"});
 }

@@ -74,8 +74,9 @@ TEST_F(ReplaceFileTest, AWriteProtectedFolderStillRefusesNewAndReadOnlyFiles) {
     const testutil::WriteProtectedFolder Protected(Dir.Path(), Folder);
     if (!Protected.Failure().empty())
         GTEST_SKIP() << Protected.Failure();
-    for (const std::string &File : {(Folder / "new.EVT").string(), ReadOnly})
-        EXPECT_EQ(WriteRefusal(File, "2"), "Unable to write to " + File);
+    EXPECT_EQ(WriteRefusal((Folder / "new.EVT").string(), "2"),
+              "Unable to write to " + (Folder / "new.EVT").string() + ": Permission denied.");
+    EXPECT_EQ(WriteRefusal(ReadOnly, "2"), "Unable to write to " + ReadOnly);
     EXPECT_EQ(ReadFile(ReadOnly), "[S]\nk=1\n");
     EXPECT_EQ(Entries(Folder), std::set<std::string>{"readonly.EVT"});
 }
@@ -96,7 +97,8 @@ TEST_F(ReplaceFileTest, AnInPlaceSaveThatFindsTheDiskFullLeavesTheOldBytes) {
         GTEST_SKIP() << Protected.Failure();
 
     const std::string Longer(64 * 1024, 'n');
-    EXPECT_EQ(WriteRefusal(List, Longer), "Unable to write to " + List);
+    EXPECT_EQ(WriteRefusal(List, Longer),
+              "Unable to write to " + List + ": No space left on device.");
     EXPECT_EQ(ReadFile(List), Old);
 
     fs::remove(Filler);

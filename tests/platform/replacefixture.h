@@ -20,6 +20,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "asuser.h"
@@ -218,9 +219,11 @@ public:
             ::close(ToParent[0]);
             ::close(ToChild[1]);
             platform::detail::SetNamedTempFilesForTest(NamedWay);
-            platform::detail::SetReplaceHookForTest([&](ReplaceStep At) {
+            // Held the first time only: a save may come to a step again, as one that finds a
+            // file come at the name meanwhile does.
+            platform::detail::SetReplaceHookForTest([&, Held = false](ReplaceStep At) mutable {
                 char Byte = 'h';
-                if (At == Step && ::write(ToParent[1], &Byte, 1) == 1)
+                if (At == Step && !std::exchange(Held, true) && ::write(ToParent[1], &Byte, 1) == 1)
                     (void)!::read(ToChild[0], &Byte, 1);
             });
             try {

@@ -145,7 +145,7 @@ TEST_F(VolumesTest, AnInPlaceSaveOnAFullCopyOnWriteVolumeLeavesTheOldListOrTheNe
         if (Refusal == "written") {
             EXPECT_TRUE(Now == New) << MixOf(Now, Old);
         } else if (Copy.empty()) {
-            EXPECT_EQ(Refusal, "Unable to write to " + List);
+            EXPECT_EQ(Refusal, "Unable to write to " + List + ": No space left on device.");
             EXPECT_TRUE(Now == Old) << MixOf(Now, Old);
             EXPECT_EQ(KeptCopies(), std::set<std::string>{});
         } else {
