@@ -127,46 +127,6 @@ TEST_F(SavesAtOnceTest, SaversInLoopsLoseNoneOfTheirSaves) {
     }
 }
 
-// A save in place in a child process that writes the first half of New, then waits for the test
-// to let it write the rest, as a slow stick holds a write up part-way.
-class SlowSave {
-public:
-    SlowSave(const std::string &List, const std::string &New) {
-        if (::pipe(FToParent) != 0 || ::pipe(FToChild) != 0)
-            return;
-        FChild = Spawn([&] {
-            const auto Write = [&](int Fd) {
-                const size_t Half = New.size() / 2;
-                char Byte = 'h';
-                return platform::detail::WriteAll(Fd, std::string_view(New).substr(0, Half)) &&
-                       ::write(FToParent[1], &Byte, 1) == 1 && ::read(FToChild[0], &Byte, 1) == 1 &&
-                       platform::detail::WriteAll(Fd, std::string_view(New).substr(Half));
-            };
-            return ReplaceFile(List, New.size(), Write).Done() ? 0 : Refused;
-        });
-        char Byte;
-        FHalfway = ::read(FToParent[0], &Byte, 1) == 1;
-    }
-    ~SlowSave() {
-        for (const int Fd : {FToParent[0], FToParent[1], FToChild[0], FToChild[1]})
-            ::close(Fd);
-    }
-    SlowSave(const SlowSave &) = delete;
-    SlowSave &operator=(const SlowSave &) = delete;
-
-    bool Halfway() const { return FHalfway; }
-    void GoOn() const {
-        const char Byte = 'g';
-        (void)!::write(FToChild[1], &Byte, 1);
-    }
-    bool Finished() const { return ExitCode(FChild) == 0; }
-
-private:
-    int FToParent[2] = {-1, -1}, FToChild[2] = {-1, -1};
-    pid_t FChild = -1;
-    bool FHalfway = false;
-};
-
 // The slow save lets its rest go only once the reader has waited as long as another program's
 // lock would keep it, and waits on for the save of ours.
 TEST_F(SavesAtOnceTest, ReadersAndSaversWaitForASlowSaveInPlaceAndGetItWhole) {

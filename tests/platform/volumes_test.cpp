@@ -14,6 +14,7 @@
 
 #include "asuser.h"
 #include "platform/inifile.h"
+#include "replacefixture.h"
 #include "testutil.h"
 #include "volume.h"
 
@@ -166,6 +167,66 @@ TEST_F(VolumesTest, AnInPlaceSaveOnAFullCopyOnWriteVolumeLeavesTheOldListOrTheNe
         EXPECT_EQ(fs::hard_link_count(List), 2u);
         EXPECT_EQ(KeptCopies(), Kept);
         EXPECT_EQ(Entries(Folder), (std::set<std::string>{"list.EVT", "other.EVT"}));
+    }
+}
+
+// A stick's file system, mounted through FUSE, has no fallocate: a save in place killed at any
+// step leaves the list as it was, or written part-way with its old content kept, but never with
+// bytes that no save wrote there; the next save writes a list that reads whole.
+TEST_F(VolumesTest, ASaveInPlaceKilledOnAStickLeavesNoBytesThatNoSaveWrote) {
+    const fs::path Folder = Dir.Path() / "stick";
+    const testutil::Volume Stick(VolumeKind::Ntfs, Folder, 16);
+    if (!Stick.Failure().empty())
+        GTEST_SKIP() << Stick.Failure();
+    const std::string List = (Folder / "list.EVT").string();
+    // No line end after the last value, as some editors leave a list.
+    const std::string Old = "[S]\nk=" + std::string(1000, 'o') + "\n[E]\nOrigYear=1990";
+    const std::string Longer(60000, 'n');
+    struct Case {
+        const char *What;
+        std::function<void()> KillASave;
+        bool OldStays;
+    };
+    const std::vector<Case> Cases = {
+        {"killed once settled",
+         [&] {
+             replacetest::HeldSave Save(List, Longer, replacetest::ReplaceStep::Settled, false);
+             EXPECT_TRUE(Save.Held());
+             Save.Kill();
+         },
+         true},
+        {"killed before writing over",
+         [&] {
+             replacetest::HeldSave Save(List, Longer, replacetest::ReplaceStep::Overwriting, false);
+             EXPECT_TRUE(Save.Held());
+             Save.Kill();
+         },
+         true},
+        {"killed halfway",
+         [&] {
+             const replacetest::SlowSave Save(List, "[S]\nk=" + Longer + "\n[E]\nOrigYear=1990");
+             EXPECT_TRUE(Save.Halfway());
+             Save.Kill();
+         },
+         false},
+    };
+    WriteFile(List, Old);
+    fs::create_hard_link(List, Folder / "other.EVT");
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.What);
+        WriteFile(List, Old);
+        C.KillASave();
+        const std::string Killed = ReadFile(List);
+        EXPECT_EQ(std::count(Killed.begin(), Killed.end(), '\0'), 0);
+        if (C.OldStays)
+            EXPECT_TRUE(Killed == Old) << MixOf(Killed, Old);
+        EXPECT_EQ(SaveValue(List, "next"), "written");
+        const std::string Next = ReadFile(List);
+        EXPECT_EQ(std::count(Next.begin(), Next.end(), '\0'), 0);
+        TIniFile Saved(List);
+        EXPECT_EQ(Saved.ReadString("S", "k", ""), "next");
+        if (C.OldStays)
+            EXPECT_EQ(Saved.ReadInteger("E", "OrigYear", -1), 1990);
     }
 }
 
