@@ -3,6 +3,7 @@
 // refused untouched when it cannot be kept.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 #include "platform/descriptor.h"
@@ -58,6 +59,17 @@ TEST_F(InPlaceTest, AWriteThatFailsPartWayPutsTheOldBytesBack) {
     }
     EXPECT_EQ(WriteRefusal(List, "new"), "written");
     EXPECT_EQ(ReadFile(Dir.Path() / "other name.EVT"), "[S]\nk=new\n");
+    EXPECT_EQ(KeptCopies(), std::set<std::string>{});
+}
+
+TEST_F(InPlaceTest, AWriteThatThrowsPartWayPutsTheOldBytesBack) {
+    EXPECT_THROW(ReplaceFile(List, 40000,
+                             [](int Fd) -> bool {
+                                 FailAfter(Fd, 12000);
+                                 throw std::bad_alloc();
+                             }),
+                 std::bad_alloc);
+    EXPECT_EQ(ReadFile(List), Old);
     EXPECT_EQ(KeptCopies(), std::set<std::string>{});
 }
 

@@ -3,11 +3,15 @@
 // targets that are not regular files.
 #include "platform/replacefile.h"
 
+#include <sched.h>
+#include <sys/mount.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "replacefixture.h"
@@ -459,6 +463,83 @@ TEST_F(ReplaceFileTest, ALogOnEntryThatIsALinkIsWrittenThroughAndALoopRefused) {
     EXPECT_EQ(EntryRefusal("/opt/Kisworth"), "Failed to set data for 'Tolbrane Event Reminder'");
     EXPECT_EQ(fs::read_symlink(Entry), EntryName);
     EXPECT_EQ(Entries(Autostart), std::set<std::string>{EntryName});
+}
+
+// Another program makes the file while a save of a file still to come is writing: the save goes
+// onto that file as onto an old one, keeping what it holds, its mode and its lock.
+TEST_F(KilledSaveTest, AFileThatComesAtTheNameOfANewOneIsSavedOnto) {
+    for (const bool Named : {false, true}) {
+        SCOPED_TRACE(Named ? "named way" : "unnamed way");
+        fs::remove(File);
+        const NamedTempFiles Way(Named);
+        bool Made = false;
+        platform::detail::SetReplaceHookForTest([&](ReplaceStep At) {
+            if (At == ReplaceStep::Written && !std::exchange(Made, true)) {
+                WriteFile(File, "[Theirs]\nt=1\n");
+                ::chmod(File.c_str(), 0640);
+            }
+        });
+        EXPECT_EQ(WriteRefusal(File, "mine"), "written");
+        platform::detail::SetReplaceHookForTest({});
+        EXPECT_EQ(ReadFile(File), "[Theirs]\nt=1\n[S]\nk=mine\n");
+        EXPECT_EQ(StatOf(File).st_mode & 07777, 0640u);
+        EXPECT_TRUE(Left().empty());
+    }
+}
+
+// Sandboxes hand a program a single file mounted over a name of its own; no other file can be
+// renamed over that name.
+TEST_F(ReplaceFileTest, AListMountedOverAnotherNameIsWrittenInPlace) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can mount a file over another";
+    const std::string Real = Dir.File("real.EVT"), Given = Dir.File("given.EVT");
+    WriteFile(Real, "[S]\nk=old\n");
+    WriteFile(Given, "");
+    const pid_t Sandbox = Spawn([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return 2;
+        if (::mount(Real.c_str(), Given.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return 2;
+        return WriteRefusal(Given, "new") == "written" ? 0 : Refused;
+    });
+    const int Code = ExitCode(Sandbox);
+    if (Code == 2)
+        GTEST_SKIP() << "no mount namespace of its own can be made here";
+    EXPECT_EQ(Code, 0);
+    EXPECT_EQ(ReadFile(Real), "[S]\nk=new\n");
+    EXPECT_TRUE(fs::is_empty(Kept));
+}
+
+// A stick nearly full: the new list does not fit beside the old, but written over it in place,
+// with the old content kept on the user's own volume, it does.
+TEST_F(ReplaceFileTest, AListThatFitsOnlyInPlaceIsSavedThere) {
+    const SmallDisk Disk(Dir.Path() / "disk", 256);
+    if (!Disk.Failure().empty())
+        GTEST_SKIP() << Disk.Failure();
+    const std::string List = (Dir.Path() / "disk" / "list.EVT").string();
+    const std::string Value(150 * 1024, 'o');
+    WriteFile(List, "[S]\nk=" + Value + "\n");
+    Disk.FillUp(Dir.Path() / "disk" / "filler");
+    const std::string Changed(Value.size(), 'n');
+    EXPECT_EQ(WriteRefusal(List, Changed), "written");
+    EXPECT_TRUE(ReadFile(List) == "[S]\nk=" + Changed + "\n");
+    EXPECT_EQ(Entries(Dir.Path() / "disk"), (std::set<std::string>{"filler", "list.EVT"}));
+    EXPECT_TRUE(fs::is_empty(Kept));
+}
+
+// The log-on entry's refusal says why, as a list's does.
+TEST_F(ReplaceFileTest, ALogOnEntryWhoseOldContentCannotBeKeptSaysWhere) {
+    fs::create_directories(Autostart);
+    const fs::path Entry = Autostart / EntryName;
+    WriteFile(Entry, "[Desktop Entry]\n");
+    fs::create_hard_link(Entry, Dir.Path() / "second.desktop");
+    WriteFile(Kept, "not a folder");
+    EXPECT_EQ(EntryRefusal("/opt/Kisworth"),
+              "Failed to set data for 'Tolbrane Event Reminder': its old content could not be "
+              "kept in " +
+                  Kept.string() + ". Nothing was changed.");
+    EXPECT_EQ(ReadFile(Entry), "[Desktop Entry]\n");
 }
 
 } // namespace
