@@ -24,9 +24,14 @@ constexpr std::chrono::seconds InPlaceWait{30};
 // A byte far past any file's end, which no other program locks.
 constexpr off_t MarkAt = off_t{1} << 62;
 
-std::function<void()> &ReadTurnHook() {
-    static std::function<void()> Hook;
+std::function<void(bool)> &ReadWaitHook() {
+    static std::function<void(bool)> Hook;
     return Hook;
+}
+
+void Waits(bool SaveInPlace) {
+    if (ReadWaitHook())
+        ReadWaitHook()(SaveInPlace);
 }
 
 struct flock MarkLock(short Type) {
@@ -45,8 +50,7 @@ bool WrittenInPlace(int Fd) {
 
 // Waits while a save of ours writes over the file, and a little longer for it to end.
 ReadTurn AwaitSaveInPlace(int Fd, steady_clock::time_point Start) {
-    if (ReadTurnHook())
-        ReadTurnHook()();
+    Waits(true);
     while (WrittenInPlace(Fd)) {
         const auto Now = steady_clock::now();
         if (Now >= Start + InPlaceWait)
@@ -81,6 +85,9 @@ InPlaceMark::~InPlaceMark() {
 
 ReadTurn TakeReadTurn(int Fd) {
     const auto Start = steady_clock::now();
+    if (::flock(Fd, LOCK_SH | LOCK_NB) == 0)
+        return ReadTurn::Taken;
+    Waits(false);
     if (LockBefore(Fd, LOCK_SH, Start + ReadLockWait))
         return ReadTurn::Taken;
     return WrittenInPlace(Fd) ? AwaitSaveInPlace(Fd, Start) : ReadTurn::PassedOver;
@@ -90,8 +97,8 @@ void EndReadTurn(int Fd) {
     ::flock(Fd, LOCK_UN);
 }
 
-void SetReadTurnHookForTest(std::function<void()> Hook) {
-    ReadTurnHook() = std::move(Hook);
+void SetReadWaitHookForTest(std::function<void(bool)> Hook) {
+    ReadWaitHook() = std::move(Hook);
 }
 
 LockResult LockOld(const std::string &Target, OldFile &Old, const std::function<void()> &Waiting) {

@@ -51,7 +51,8 @@ enum class ReadTurn {
 ReadTurn TakeReadTurn(int Fd);
 void EndReadTurn(int Fd);
 
-// Called when a reader has waited its ordinary time and goes on waiting for a save in place.
-void SetReadTurnHookForTest(std::function<void()> Hook);
+// Called when a reader starts waiting for a lock (false), and when, its ordinary wait over, it
+// goes on waiting for a save of ours in place (true).
+void SetReadWaitHookForTest(std::function<void(bool SaveInPlace)> Hook);
 
 } // namespace platform::detail

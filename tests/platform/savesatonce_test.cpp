@@ -150,12 +150,14 @@ TEST_F(SavesAtOnceTest, ReadersAndSaversWaitForASlowSaveInPlaceAndGetItWhole) {
         const SlowSave Save(List, New);
         ASSERT_TRUE(Save.Halfway());
         bool Waited = false;
-        platform::detail::SetReadTurnHookForTest([&] {
-            Waited = true;
-            Save.GoOn();
+        platform::detail::SetReadWaitHookForTest([&](bool SaveInPlace) {
+            if (SaveInPlace) {
+                Waited = true;
+                Save.GoOn();
+            }
         });
         W.Meet();
-        platform::detail::SetReadTurnHookForTest({});
+        platform::detail::SetReadWaitHookForTest({});
         EXPECT_TRUE(Waited);
         if (!Waited)
             Save.GoOn();

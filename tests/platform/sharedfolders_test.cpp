@@ -9,6 +9,7 @@
 #include <string>
 
 #include "heldlock.h"
+#include "platform/savelock.h"
 #include "replacefixture.h"
 
 namespace {
@@ -30,6 +31,21 @@ TEST_F(ReplaceFileTest, ALockHeldByAnotherProgramDelaysAReadAndRefusesASave) {
         EXPECT_EQ(ReadFile(List), "[S]\nk=old\n");
     }
     EXPECT_EQ(WriteRefusal(List, "new"), "written");
+}
+
+// Another program replaces the list while a read waits for the lock a third holds on the old one:
+// the read gives what the name shows now.
+TEST_F(ReplaceFileTest, AReadThatWaitedReadsTheFileThatReplacedTheOld) {
+    const std::string List = Dir.File("list.EVT");
+    WriteFile(List, "[S]\nk=old\n");
+    const HeldLock Other(List, LOCK_EX);
+    ASSERT_TRUE(Other.Held());
+    platform::detail::SetReadWaitHookForTest([&](bool) {
+        WriteFile(Dir.File("new.EVT"), "[S]\nk=new\n");
+        fs::rename(Dir.File("new.EVT"), List);
+    });
+    EXPECT_EQ(TIniFile(List).ReadString("S", "k", ""), "new");
+    platform::detail::SetReadWaitHookForTest({});
 }
 
 // Another program, one allowed to replace the list, does so while an in-place save waits for
