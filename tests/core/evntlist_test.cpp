@@ -8,8 +8,10 @@
 #include <set>
 #include <sys/stat.h>
 
+#include "anniversaries.h"
 #include "peakmemory.h"
 #include "platform/inifile.h"
+#include "platform/replacefixture.h"
 #include "testutil.h"
 
 namespace {
@@ -369,6 +371,44 @@ TEST_F(EventsListFile, ARefusedSaveLeavesEveryByteAndTheModifiedFlag) {
     }
     EXPECT_TRUE(L.Modified);
     EXPECT_EQ(testutil::ReadFile(Name), Old);
+}
+
+// Another program saves the list, and notes of its own, while this one saves it: the list saved
+// last replaces the anniversaries whole, leaving no section of the other's behind, and the other's
+// notes stay.
+TEST_F(EventsListFile, AListSavedWhileAnotherSaveOfItRanKeepsTheOthersNotesAndNoneOfItsItems) {
+    testutil::WriteListFile(Name, {{1, 5, "Both had it"}});
+    TEventsList Mine;
+    Mine.LoadFromFile(Name);
+    Add(Mine, 2, 7, "Mine");
+    replacetest::HeldSave Theirs(
+        [&] {
+            TEventsList List;
+            List.LoadFromFile(Name);
+            Add(List, 3, 9, "Theirs");
+            List.Save();
+            platform::TIniFile(Name).WriteString("Notes", "By", "them");
+        },
+        replacetest::ReplaceStep::Settled, false);
+    ASSERT_TRUE(Theirs.Held());
+    bool Finished = false;
+    platform::detail::SetReplaceHookForTest([&](replacetest::ReplaceStep At) {
+        if (At == replacetest::ReplaceStep::Waiting && !Finished)
+            Finished = Theirs.Finish();
+    });
+    // Their notes come in a save after the one held; this save waits for both.
+    Mine.Save();
+    platform::detail::SetReplaceHookForTest({});
+    EXPECT_TRUE(Finished);
+    TEventsList Saved;
+    Saved.LoadFromFile(Name);
+    EXPECT_EQ(Lines(Saved), (std::vector<std::string>{"1:5:Both had it:-1", "2:7:Mine:-1"}));
+    platform::TIniFile Ini(Name);
+    EXPECT_EQ(Ini.ReadString("Notes", "By", ""), "them");
+    int AnniversarySections = 0;
+    for (const std::string &S : Ini.ReadSections())
+        AnniversarySections += std::regex_match(S, std::regex("[0-9A-F]{5}")) ? 1 : 0;
+    EXPECT_EQ(AnniversarySections, 2);
 }
 
 } // namespace

@@ -207,11 +207,13 @@ protected:
     }
 };
 
-// A save of "S" / "k" in a child process, held at one step of the replacement until the test
-// lets it go on or kills it.
+// A save in a child process, of "S" / "k" unless told another, held at one step of the
+// replacement until the test lets it go on or kills it.
 class HeldSave {
 public:
-    HeldSave(const std::string &File, const std::string &Value, ReplaceStep Step, bool NamedWay) {
+    HeldSave(const std::string &File, const std::string &Value, ReplaceStep Step, bool NamedWay)
+        : HeldSave([&] { TIniFile(File).WriteString("S", "k", Value); }, Step, NamedWay) {}
+    HeldSave(const std::function<void()> &Save, ReplaceStep Step, bool NamedWay) {
         int ToParent[2], ToChild[2];
         if (::pipe(ToParent) != 0 || ::pipe(ToChild) != 0)
             return;
@@ -228,7 +230,7 @@ public:
                     (void)!::read(ToChild[0], &Byte, 1);
             });
             try {
-                TIniFile(File).WriteString("S", "k", Value);
+                Save();
                 ::_exit(0);
             } catch (...) {
                 ::_exit(1);
