@@ -47,9 +47,10 @@ struct NewContent {
 // the room for the bytes Write writes is made sure of, and a write that fails part-way, by
 // exception too, puts the old bytes back. Refused always when Target exists and is not a
 // regular file; links are the caller's to follow, and one left, as in a loop, is refused.
-// Write is called a second time, over the old file in place, after a complete write of a new
-// file that could not take the old one's place: the folder refused it, or the volume had no
-// room for both.
+// Write may be called more than once, each time for the whole content from the start of an empty
+// or old file: again into a named temporary file where an unnamed one could not be given a name,
+// and again over the old file in place where the new file could not take its place (the folder
+// or a mount refused the rename) or found no room beside it.
 ReplaceResult ReplaceFile(const std::string &Target, const NewContent &Content);
 // Length bytes, whatever the old file holds.
 ReplaceResult ReplaceFile(const std::string &Target, size_t Length,
