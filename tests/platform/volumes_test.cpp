@@ -187,21 +187,16 @@ TEST_F(VolumesTest, ASaveInPlaceKilledOnAStickLeavesNoBytesThatNoSaveWrote) {
         std::function<void()> KillASave;
         bool OldStays;
     };
+    const auto KillHeldAt = [&](replacetest::ReplaceStep Step) {
+        return [&, Step] {
+            replacetest::HeldSave Save(List, Longer, Step, false);
+            EXPECT_TRUE(Save.Held());
+            Save.Kill();
+        };
+    };
     const std::vector<Case> Cases = {
-        {"killed once settled",
-         [&] {
-             replacetest::HeldSave Save(List, Longer, replacetest::ReplaceStep::Settled, false);
-             EXPECT_TRUE(Save.Held());
-             Save.Kill();
-         },
-         true},
-        {"killed before writing over",
-         [&] {
-             replacetest::HeldSave Save(List, Longer, replacetest::ReplaceStep::Overwriting, false);
-             EXPECT_TRUE(Save.Held());
-             Save.Kill();
-         },
-         true},
+        {"killed once settled", KillHeldAt(replacetest::ReplaceStep::Settled), true},
+        {"killed before writing over", KillHeldAt(replacetest::ReplaceStep::Overwriting), true},
         {"killed halfway",
          [&] {
              const replacetest::SlowSave Save(List, "[S]\nk=" + Longer + "\n[E]\nOrigYear=1990");
