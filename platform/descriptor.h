@@ -2,6 +2,7 @@
 // bounded waits for a lock, naming an unnamed file.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -51,8 +52,9 @@ bool WriteAll(int Fd, std::string_view Text);
 // Size bytes from the start of From to the start of To.
 bool CopyBytes(int From, int To, off_t Size);
 
-// Gives an unnamed file (O_TMPFILE) a name; false with errno EEXIST when the name is taken.
-bool LinkUnnamed(int Fd, const std::string &Name);
+// Gives an unnamed file (O_TMPFILE) a name, relative to the open folder Folder; false with errno
+// EEXIST when the name is taken.
+bool LinkUnnamed(int Fd, const std::string &Name, int Folder = AT_FDCWD);
 // Makes the names made or changed in Folder ("" for the current one) last a crash.
 void SyncFolder(const std::string &Folder);
 
