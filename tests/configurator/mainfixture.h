@@ -6,10 +6,12 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -97,6 +99,21 @@ protected:
         testutil::WriteListFile(File, Items);
         WriteSetting("Startup", "LoadFile", File);
         return File;
+    }
+
+    // As a drag of Files arrives: it enters the window, then drops on it.
+    void Drop(const QStringList &Files) {
+        QMimeData Data;
+        QList<QUrl> Urls;
+        for (const QString &File : Files)
+            Urls << QUrl::fromLocalFile(File);
+        Data.setUrls(Urls);
+        QDragEnterEvent Enter(QPoint(50, 50), Qt::CopyAction, &Data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(Main, &Enter);
+        ASSERT_TRUE(Enter.isAccepted());
+        QDropEvent Event(QPointF(50, 50), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Main, &Event);
     }
 
     QStringList Lines() const {
