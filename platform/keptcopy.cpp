@@ -22,7 +22,8 @@ namespace platform::detail {
 
 namespace {
 
-// Long enough for a save of ours to end: while one runs, its copy is no leftover.
+// While a save of ours runs, its copy is no leftover: a list locked for longer than a save
+// takes is left with its copies, untold.
 constexpr std::chrono::seconds SaveWait{2};
 
 // The whole path from the root, every link in its folders followed, so that each way to the
@@ -68,7 +69,8 @@ int NumberOf(std::string_view Name) {
 // Each name in Folder that is a copy of the file whose encoded path is Path, by its number.
 std::map<int, std::string> CopiesIn(int Folder, const std::string &Path) {
     std::map<int, std::string> Copies;
-    const int Walk = ::dup(Folder);
+    // A walk of its own, from the start, which leaves Folder's descriptor as it was.
+    const int Walk = ::openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const std::unique_ptr<DIR, int (*)(DIR *)> Entries(Walk >= 0 ? ::fdopendir(Walk) : nullptr,
                                                        ::closedir);
     if (!Entries) {
@@ -76,7 +78,6 @@ std::map<int, std::string> CopiesIn(int Folder, const std::string &Path) {
             ::close(Walk);
         return Copies;
     }
-    ::rewinddir(Entries.get());
     while (const dirent *Entry = ::readdir(Entries.get())) {
         const int Number = NumberOf(Entry->d_name);
         if (Entry->d_name == CopyName(Path, Number))

@@ -1,7 +1,6 @@
 // The main window tells the user of the old content that saves in place of the list it opens
 // kept and did not remove, each time it opens that list, and drops without a word a copy that
 // holds what the list holds.
-#include <QWidget>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -44,15 +43,6 @@ protected:
         Destroy();
         WriteSetting("Startup", "LoadFile", Last);
         Create(Arguments);
-    }
-    // Another window of the program comes and goes, as a dialog does.
-    void ActivateAgain() {
-        QWidget Other;
-        Other.show();
-        Other.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Other));
-        Main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
     }
 };
 

@@ -76,6 +76,16 @@ protected:
         Main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
     }
+    // Another window of the program comes and goes, as a dialog does, and the main window is
+    // active again.
+    void ActivateAgain() {
+        QWidget Other;
+        Other.show();
+        Other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Other));
+        Main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+    }
     // Destroys the forms as the program's end does, the newest first.
     void Destroy() {
         delete AEEvent;
