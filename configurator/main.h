@@ -153,6 +153,8 @@ private:
 
     QStringList FArguments;
     bool FFirstRun = false;
+    // The list opened at start-up is to be checked for copies that saves left.
+    bool FTellKeptCopies = false;
     bool FSelectingFound = false;
 };
 

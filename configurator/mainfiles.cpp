@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "configurator/dofind.h"
 #include "core/dateutil.h"
@@ -17,6 +19,7 @@
 #include "platform/asciicase.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
+#include "platform/keptcopy.h"
 #include "platform/program.h"
 #include "ui/application.h"
 #include "ui/guarded.h"
@@ -57,6 +60,32 @@ bool IsListFileName(const std::string &Name) {
 void Notify(const QString &Text, ui::TMsgDlgType Type) {
     ui::MessageBeep(64);
     ui::MessageDlg(Text, Type, ui::mbOK);
+}
+
+const char *const KeptOne = "A save of this list did not finish, so the list may be incomplete.  "
+                            "The list as it was before that save is kept in";
+const char *const KeptSeveral = "Saves of this list did not finish, so the list may be "
+                                "incomplete.  The list as it was before each of them is kept in";
+const char *const BackFromOne = "To go back to it, copy that file over the list.  This notice "
+                                "comes each time the list is opened until that file is deleted.";
+const char *const BackFromSeveral =
+    "To go back to one of them, copy its file over the list.  This notice comes each time the "
+    "list is opened until those files are deleted.";
+
+// A save that did not finish may have left the list part written; only the user can tell
+// which content to keep. A copy that holds what the list holds goes without a word.
+void TellOfKeptCopies(const std::string &List) {
+    const std::vector<std::string> Copies = platform::KeptCopiesOf(List);
+    if (Copies.empty())
+        return;
+    const bool One = Copies.size() == 1;
+    const QString Break(2, QChar(13));
+    QString Text = ui::FromFileName(platform::PathOnDisk(List)) + Break +
+                   QString::fromLatin1(One ? KeptOne : KeptSeveral) + Break;
+    for (const std::string &Copy : Copies)
+        Text += ui::FromFileName(Copy) + QChar(13);
+    Text += QChar(13) + QString::fromLatin1(One ? BackFromOne : BackFromSeveral);
+    Notify(Text, ui::TMsgDlgType::mtWarning);
 }
 
 // The name part, two carriage returns, then Text.
@@ -159,6 +188,7 @@ bool TfrmMain::OpenListFile(const std::string &Name, const char *Rejection) {
     SetCaption();
     Rebuild();
     EnableControls();
+    TellOfKeptCopies(Name);
     return true;
 }
 
@@ -260,6 +290,7 @@ void TfrmMain::FormCreate() {
             EventsList->LoadFromFile(Candidate);
         else
             EventsList->Clear();
+        FTellKeptCopies = !Candidate.empty();
         SetCaption();
     }
     const QString Folder = ui::FromFileName(platform::ExtractFilePath(platform::ProgramPath()));
@@ -283,6 +314,9 @@ void TfrmMain::FormActivate() {
         ui::HelpContext(1);
     FFirstRun = false;
     EnableControls();
+    // Once the window is there to own the notice.
+    if (std::exchange(FTellKeptCopies, false))
+        TellOfKeptCopies(EventsList->FileName);
 }
 
 // One replacement of the file: a failure leaves none of the six keys half written.

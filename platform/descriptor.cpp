@@ -74,12 +74,12 @@ bool CopyBytes(int From, int To, off_t Size) {
     return true;
 }
 
-bool LinkUnnamed(int Fd, const std::string &Name) {
+bool LinkUnnamed(int Fd, const std::string &Name, int Folder) {
     const std::string Self = "/proc/self/fd/" + std::to_string(Fd);
-    if (::linkat(AT_FDCWD, Self.c_str(), AT_FDCWD, Name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    if (::linkat(AT_FDCWD, Self.c_str(), Folder, Name.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return true;
     // Without /proc only a caller who may search every folder links by descriptor.
-    return errno != EEXIST && ::linkat(Fd, "", AT_FDCWD, Name.c_str(), AT_EMPTY_PATH) == 0;
+    return errno != EEXIST && ::linkat(Fd, "", Folder, Name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
 void SyncFolder(const std::string &Folder) {

@@ -2,6 +2,7 @@
 // bounded waits for a lock, naming an unnamed file.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -56,8 +57,9 @@ inline bool SameFile(const struct stat &A, const struct stat &B) {
     return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
 }
 
-// Gives an unnamed file (O_TMPFILE) a name; false with errno EEXIST when the name is taken.
-bool LinkUnnamed(int Fd, const std::string &Name);
+// Gives an unnamed file (O_TMPFILE) a name, relative to the open folder Folder; false with errno
+// EEXIST when the name is taken.
+bool LinkUnnamed(int Fd, const std::string &Name, int Folder = AT_FDCWD);
 // Makes the names made or changed in Folder ("" for the current one) last a crash.
 void SyncFolder(const std::string &Folder);
 

@@ -1,7 +1,6 @@
 #include "platform/registry.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +8,7 @@
 
 #include "platform/asciicase.h"
 #include "platform/descriptor.h"
+#include "platform/homefolder.h"
 #include "platform/links.h"
 #include "platform/replacefile.h"
 
@@ -22,13 +22,6 @@ bool SameKey(std::string_view Key) {
     if (Key.ends_with('\\'))
         Key.remove_suffix(1);
     return SameAsciiText(Key, RunKey);
-}
-
-std::string HomeFolder() {
-    if (const char *Home = std::getenv("HOME"); Home && *Home)
-        return Home;
-    const passwd *User = ::getpwuid(::getuid());
-    return User && User->pw_dir ? User->pw_dir : "";
 }
 
 // A relative XDG_CONFIG_HOME is invalid and ignored, as an unset one.

@@ -19,20 +19,6 @@ protected:
         Create();
         Show();
     }
-    void Drop(const QStringList &Files) {
-        QMimeData Data;
-        QList<QUrl> Urls;
-        for (const QString &File : Files)
-            Urls << QUrl::fromLocalFile(File);
-        Data.setUrls(Urls);
-        // As a drag arrives: it enters the window, then drops on it.
-        QDragEnterEvent Enter(QPoint(50, 50), Qt::CopyAction, &Data, Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(Main, &Enter);
-        ASSERT_TRUE(Enter.isAccepted());
-        QDropEvent Event(QPointF(50, 50), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Main, &Event);
-    }
     QString Caption() const { return Main->windowTitle(); }
     void ExpectMessage(size_t Index, const QString &Text, const char *Title,
                        ui::TMsgDlgButtons Buttons) {

@@ -6,10 +6,12 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -74,6 +76,16 @@ protected:
         Main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
     }
+    // Another window of the program comes and goes, as a dialog does, and the main window is
+    // active again.
+    void ActivateAgain() {
+        QWidget Other;
+        Other.show();
+        Other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Other));
+        Main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+    }
     // Destroys the forms as the program's end does, the newest first.
     void Destroy() {
         delete AEEvent;
@@ -97,6 +109,21 @@ protected:
         testutil::WriteListFile(File, Items);
         WriteSetting("Startup", "LoadFile", File);
         return File;
+    }
+
+    // As a drag of Files arrives: it enters the window, then drops on it.
+    void Drop(const QStringList &Files) {
+        QMimeData Data;
+        QList<QUrl> Urls;
+        for (const QString &File : Files)
+            Urls << QUrl::fromLocalFile(File);
+        Data.setUrls(Urls);
+        QDragEnterEvent Enter(QPoint(50, 50), Qt::CopyAction, &Data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(Main, &Enter);
+        ASSERT_TRUE(Enter.isAccepted());
+        QDropEvent Event(QPointF(50, 50), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Main, &Event);
     }
 
     QStringList Lines() const {

@@ -119,12 +119,7 @@ TEST_F(MainStartTest, AFirstRunAsksForTheFirstTopicOnceAndRemovesTheMarker) {
     Create();
     EXPECT_FALSE(std::filesystem::exists(ProgramFolder / "TOLBRANE.NEW"));
     Show();
-    QWidget Other;
-    Other.show();
-    Other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Other));
-    Main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+    ActivateAgain();
     ASSERT_EQ(ui::testing::HelpRequests().size(), 1u);
     EXPECT_EQ(ui::testing::HelpRequests()[0].Request, ui::testing::THelpRecord::Command::Context);
     EXPECT_EQ(ui::testing::HelpRequests()[0].Context, 1);

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "keptcopies.h"
 #include "platform/descriptor.h"
 #include "platform/keptcopy.h"
 #include "replacefixture.h"
@@ -21,15 +22,7 @@ class InPlaceTest : public ReplaceFileTest {
 protected:
     std::string List = Dir.File("list.EVT");
     std::string Old = "[S]\nk=" + std::string(20000, 'o') + "\n";
-    std::string CopyName = Escaped(List);
-
-    // The whole path in one name, as the copies are named.
-    static std::string Escaped(const std::string &Path) {
-        std::string Name;
-        for (const char C : Path)
-            Name += C == '%' ? "%25" : C == '/' ? "%2F" : std::string(1, C);
-        return Name;
-    }
+    std::string CopyName = testutil::KeptCopyName(List);
 
     void SetUp() override {
         WriteFile(List, Old);
@@ -87,7 +80,7 @@ TEST_F(InPlaceTest, WhereTheOldBytesCannotGoBackTheRefusalSaysWhereTheyAreKept) 
         return false;
     });
     ASSERT_EQ(Result.What, ReplaceResult::Kind::OldKept);
-    EXPECT_EQ(Result.KeptCopy, (Kept / Escaped(OnDisk)).string());
+    EXPECT_EQ(Result.KeptCopy, (Kept / testutil::KeptCopyName(OnDisk)).string());
     EXPECT_EQ(ReadFile(Result.KeptCopy), Old);
     EXPECT_EQ(platform::detail::KeptCopiesFolder(), Kept.string());
 }
@@ -100,18 +93,18 @@ TEST_F(InPlaceTest, AKillWhileWritingOverTheOldBytesLeavesThemKeptForTheUser) {
         Save.Kill();
     }
     EXPECT_EQ(KeptCopies(), std::set<std::string>{CopyName});
-    // A later save keeps its own copy apart from the one the kill left, and removes only its own.
+    // Killed before its first byte, the save left the list as its copy holds it: the copy adds
+    // nothing, and the next save drops it for its own, which it removes once done.
     bool Seen = false;
     platform::detail::SetReplaceHookForTest([&](ReplaceStep At) {
         if (At == ReplaceStep::Overwriting)
-            Seen = KeptCopies() == std::set<std::string>{CopyName, CopyName + ".2"};
+            Seen = KeptCopies() == std::set<std::string>{CopyName};
     });
     EXPECT_EQ(WriteRefusal(List, "next"), "written");
     platform::detail::SetReplaceHookForTest({});
     EXPECT_TRUE(Seen);
     EXPECT_EQ(ReadFile(List), "[S]\nk=next\n");
-    EXPECT_EQ(ReadFile(Kept / CopyName), Old);
-    EXPECT_EQ(KeptCopies(), std::set<std::string>{CopyName});
+    EXPECT_EQ(KeptCopies(), std::set<std::string>{});
 }
 
 TEST_F(InPlaceTest, ASaveWhoseOldContentCannotBeKeptIsRefusedUntouched) {

@@ -161,7 +161,7 @@ TEST_F(ReplaceFileTest, AnotherUsersListInAStickyFolderIsWrittenInPlace) {
     const ino_t Before = StatOf(List).st_ino;
 
     // Root may replace anybody's file: the save runs as another ordinary user.
-    const auto Outcome = testutil::RunAs(Nobody(), [&] { return WriteRefusal(List, "new"); });
+    const auto Outcome = RunAs(Nobody(), [&] { return WriteRefusal(List, "new"); });
     if (!Outcome)
         GTEST_SKIP() << CannotBeNobody;
     EXPECT_EQ(*Outcome, "written");
@@ -260,7 +260,7 @@ TEST_F(ReplaceFileTest, ASaveByAnotherUserKeepsTheListsOwnerGroupAndMode) {
         const ino_t Before = StatOf(List).st_ino;
 
         const auto Outcome =
-            testutil::RunAs(Nobody(C.WritersGroups), [&] { return WriteRefusal(List, "2"); });
+            RunAs(Nobody(C.WritersGroups), [&] { return WriteRefusal(List, "2"); });
         if (!Outcome)
             GTEST_SKIP() << CannotBeNobody;
         EXPECT_EQ(*Outcome, "written");

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -183,12 +184,23 @@ protected:
     fs::path Config = Dir.Path() / "config";
     fs::path Autostart = Config / "autostart";
     testutil::ScopedEnv Xdg{"XDG_CONFIG_HOME", Config.string()};
-    // Where saves in place keep old content: open to every user a test runs a save as.
-    struct OpenToAll : testutil::TempDir {
-        OpenToAll() { ::chmod(Path().c_str(), 01777); }
-    } State;
+    // Where saves in place keep old content.
+    testutil::TempDir State;
     testutil::ScopedEnv StateHome{"XDG_STATE_HOME", State.Path().string()};
     fs::path Kept = State.Path() / "Tolbrane";
+
+    // Work run as Who, with a state folder of Who's own as every user has: the test's is private.
+    std::optional<std::string> RunAs(const testutil::User &Who,
+                                     const std::function<std::string()> &Work) const {
+        const fs::path Own = Dir.Path() / ("state of " + std::to_string(Who.Uid));
+        fs::create_directories(Own);
+        if (::chown(Own.c_str(), Who.Uid, Who.Gid) != 0)
+            return "the state folder cannot be given to user " + std::to_string(Who.Uid);
+        return testutil::RunAs(Who, [&] {
+            ::setenv("XDG_STATE_HOME", Own.c_str(), 1);
+            return Work();
+        });
+    }
 
     static void WriteEntry(const std::string &Program) {
         platform::TRegistry Registry;
@@ -320,5 +332,22 @@ private:
     pid_t FChild = -1;
     bool FHalfway = false;
 };
+
+// A save in place of File in a child process, killed by the system once its write has put
+// Written over the start of the old content; true when it ended so.
+inline bool KilledPartWay(const std::string &File, const std::string &Written) {
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+        platform::detail::ReplaceFile(File, Written.size(), [&](int Fd) {
+            platform::detail::WriteAll(Fd, Written);
+            ::raise(SIGKILL);
+            return false;
+        });
+        ::_exit(0);
+    }
+    int Status = 0;
+    return Child > 0 && ::waitpid(Child, &Status, 0) == Child && WIFSIGNALED(Status) &&
+           WTERMSIG(Status) == SIGKILL;
+}
 
 } // namespace replacetest

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "asuser.h"
+#include "keptcopies.h"
 #include "platform/inifile.h"
 #include "replacefixture.h"
 #include "testutil.h"
@@ -64,14 +65,6 @@ std::string SaveValue(const std::string &List, const std::string &Value) {
     return Outcome([&] { TIniFile(List).WriteString("S", "k", Value); });
 }
 
-// The name under which the old content of List is kept while List is written in place.
-std::string KeptName(const std::string &List) {
-    std::string Name;
-    for (const char C : List)
-        Name += C == '%' ? "%25" : C == '/' ? "%2F" : std::string(1, C);
-    return Name;
-}
-
 ino_t InodeOf(const fs::path &Path) {
     struct stat Info {};
     EXPECT_EQ(::stat(Path.c_str(), &Info), 0) << Path;
@@ -95,7 +88,7 @@ protected:
         if (!Refusal.starts_with(Said) || !Refusal.ends_with("."))
             return "";
         const std::string Copy = Refusal.substr(Said.size(), Refusal.size() - Said.size() - 1);
-        EXPECT_TRUE(Copy.starts_with((Copies / KeptName(List)).string())) << Copy;
+        EXPECT_TRUE(Copy.starts_with((Copies / testutil::KeptCopyName(List)).string())) << Copy;
         return Copy;
     }
 };
