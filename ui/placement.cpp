@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace ui {
@@ -30,17 +31,23 @@ QMargins FrameMargins(const QWidget &Window) {
     return Window.windowHandle() ? Window.windowHandle()->frameMargins() : QMargins();
 }
 
-// Watches its window from the first showing until the frame it fitted was one the desktop knew.
-class TFrameKeeper : public QObject {
+// Puts its window's frame where Place says at the window's next showing, and again from the
+// same showing's place once the desktop has told the size of a frame it did not know then.
+class TFramePlacer : public QObject {
 public:
-    explicit TFrameKeeper(QWidget &Window) : QObject(&Window), FWindow(Window) {
+    // Place: the frame's rectangle for the frame's margins, given the window's place and size
+    // asked for at the showing.
+    using TPlace = std::function<QRect(const QRect &Asked, QMargins Frame)>;
+
+    TFramePlacer(QWidget &Window, TPlace Place)
+        : QObject(&Window), FWindow(Window), FPlace(std::move(Place)) {
         Window.installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override {
         if (Watched == &FWindow && Event->type() == QEvent::Show && !FAsked)
-            FirstShowing();
+            Showing();
         else if (Watched == FWindow.windowHandle() && Event->type() == QEvent::Expose &&
                  !FFrameKnown && FrameMargins(FWindow) != FFitted)
             Fit(FWindow.windowHandle()->framePosition());
@@ -48,9 +55,9 @@ protected:
     }
 
 private:
-    // The place asked for is pos(): until the window is first placed, its frame geometry stands
+    // The place asked for is pos(): until the window is placed, its frame geometry stands
     // around a client area at that place.
-    void FirstShowing() {
+    void Showing() {
         FAsked = QRect(FWindow.pos(), FWindow.size());
         FWindow.windowHandle()->installEventFilter(this);
         Fit(FAsked->topLeft());
@@ -60,8 +67,7 @@ private:
     void Fit(QPoint Standing) {
         FFitted = FrameMargins(FWindow);
         FFrameKnown = !FFitted.isNull();
-        const QRect Shown =
-            ShownFrame(QRect(FAsked->topLeft(), FAsked->size().grownBy(FFitted)), UsableAreas());
+        const QRect Shown = FPlace(*FAsked, FFitted);
         if (const QSize Client = Shown.size().shrunkBy(FFitted); Client != FWindow.size())
             FWindow.resize(Client);
         if (Shown.topLeft() != Standing)
@@ -75,10 +81,18 @@ private:
     }
 
     QWidget &FWindow;
+    TPlace FPlace;
     std::optional<QRect> FAsked;
     bool FFrameKnown = false;
     QMargins FFitted;
 };
+
+// The placer of Window's next showing, in place of any earlier one.
+void PlaceNextShowing(QWidget &Window, TFramePlacer::TPlace Place) {
+    static const QString Name = QStringLiteral("FramePlacer");
+    delete Window.findChild<TFramePlacer *>(Name, Qt::FindDirectChildrenOnly);
+    (new TFramePlacer(Window, std::move(Place)))->setObjectName(Name);
+}
 
 } // namespace
 
@@ -116,7 +130,17 @@ QList<QRect> UsableAreas() {
 }
 
 void KeepFrameOnScreen(QWidget &Window) {
-    new TFrameKeeper(Window);
+    PlaceNextShowing(Window, [](const QRect &Asked, QMargins Frame) {
+        return ShownFrame(QRect(Asked.topLeft(), Asked.size().grownBy(Frame)), UsableAreas());
+    });
+}
+
+void CentreFrameOn(QWidget &Window, QPoint Centre) {
+    PlaceNextShowing(Window, [Centre](const QRect &Asked, QMargins Frame) {
+        QRect Shown(QPoint(), Asked.size().grownBy(Frame));
+        Shown.moveCenter(Centre);
+        return Shown;
+    });
 }
 
 void SetScreensForTest(std::optional<QList<QRect>> Screens) {

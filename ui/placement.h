@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <optional>
 
@@ -20,6 +21,10 @@ QList<QRect> UsableAreas();
 // shown, and again from that place once the desktop has told the size of its frame, which some
 // desktops know only after the window is shown. Any later move is the user's and stays.
 void KeepFrameOnScreen(QWidget &Window);
+
+// Centres Window's frame on Centre at its next showing, again once the desktop has told the size
+// of its frame.
+void CentreFrameOn(QWidget &Window, QPoint Centre);
 
 // While set, UsableAreas gives Screens instead of the desktop's.
 void SetScreensForTest(std::optional<QList<QRect>> Screens);

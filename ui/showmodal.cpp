@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "ui/msgdlg.h"
+#include "ui/placement.h"
 
 namespace ui {
 
@@ -64,9 +65,7 @@ void FocusFirstField(QDialog &Dialog) {
 // Qt would centre a dialog that belongs to a window on that window instead.
 void CentreOnScreen(QDialog &Dialog) {
     const QWidget &Owner = Dialog.parentWidget() ? *Dialog.parentWidget()->window() : Dialog;
-    QRect Frame = Dialog.frameGeometry();
-    Frame.moveCenter(Owner.screen()->availableGeometry().center());
-    Dialog.move(Frame.topLeft());
+    CentreFrameOn(Dialog, Owner.screen()->availableGeometry().center());
 }
 
 } // namespace
