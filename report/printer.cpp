@@ -48,7 +48,8 @@ public:
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override {
         auto *Window = qobject_cast<QWidget *>(Watched);
-        if (Event->type() == QEvent::Show && Window && Window->isWindow() && OpensOverDialog(Window))
+        if (Event->type() == QEvent::Show && Window && Window->isWindow() &&
+            OpensOverDialog(Window))
             for (const char *Member : {"portrait", "topMargin"})
                 if (auto *Field = Window->findChild<QWidget *>(QLatin1String(Member)))
                     Field->parentWidget()->hide();
@@ -105,8 +106,7 @@ bool PrinterSetup(QWidget *Parent) {
     if (auto *Range = Dialog.findChild<QWidget *>(QStringLiteral("gbPrintRange")))
         Range->installEventFilter(new TKeepHidden(&Dialog));
     // It only chooses the printer: nothing is printed when it closes.
-    return RunPrintDialog(Dialog, {}, QString::fromLatin1(PrinterSetupTitle),
-                          QStringLiteral("OK"));
+    return RunPrintDialog(Dialog, {}, QString::fromLatin1(PrinterSetupTitle), QStringLiteral("OK"));
 }
 
 bool ChoosePagesToPrint(QWidget *Parent, int PageCount) {

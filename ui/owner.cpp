@@ -16,8 +16,11 @@ QPointer<QWidget> &MainWindow() {
 } // namespace
 
 QWidget *NewWindowOwner() {
-    QWidget *Active = QApplication::activeWindow();
-    return Active && Active->isVisible() ? Active : MainWindow().data();
+    if (QWidget *Modal = QApplication::activeModalWidget())
+        return Modal;
+    if (QWidget *Active = QApplication::activeWindow(); Active && Active->isVisible())
+        return Active;
+    return MainWindow().data();
 }
 
 void SetMainWindow(QWidget *Window) {

@@ -5,9 +5,9 @@ class QWidget;
 
 namespace ui {
 
-// The active window while it is shown, else the program's main window. Just after a modal
-// dialog closes no window is active yet, and a box without an owner would belong to no window
-// the user sees.
+// The modal window open on top, else the active window while it is shown, else the program's
+// main window. Just after a modal window opens or closes the desktop may not have moved the
+// keyboard yet, and a box without an owner would belong to no window the user sees.
 QWidget *NewWindowOwner();
 // The program's main window, until it goes.
 void SetMainWindow(QWidget *Window);

@@ -74,7 +74,11 @@ int ShowModal(QDialog &Dialog) {
     PrepareEnter(Dialog);
     FocusFirstField(Dialog);
     CentreOnScreen(Dialog);
-    return Dialog.exec() == QDialog::Accepted ? mrOk : mrCancel;
+    const int Result = Dialog.exec() == QDialog::Accepted ? mrOk : mrCancel;
+    // A desktop still busy with the windows that just went may leave the keyboard nowhere.
+    if (QWidget *Owner = Dialog.parentWidget())
+        Owner->window()->activateWindow();
+    return Result;
 }
 
 } // namespace ui
