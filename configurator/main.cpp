@@ -22,6 +22,7 @@
 #include "ui/listbox.h"
 #include "ui/maskedit.h"
 #include "ui/msgdlg.h"
+#include "ui/owner.h"
 #include "ui/radiogroup.h"
 #include "ui/spinedit.h"
 #include "ui/text.h"
@@ -56,6 +57,7 @@ QString EventLine(const TEventItem &Item) {
 
 TfrmMain::TfrmMain(const QStringList &Arguments) : FArguments(Arguments) {
     frmMain = this;
+    ui::SetMainWindow(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);

@@ -1,15 +1,18 @@
 #include "report/bandreport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QPrintPreviewDialog>
 #include <QProgressDialog>
+#include <algorithm>
 
 #include "report/band.h"
 #include "report/pagebuilder.h"
 #include "report/painter.h"
 #include "report/printer.h"
 #include "ui/msgdlg.h"
+#include "ui/owner.h"
 
 namespace report {
 
@@ -40,32 +43,78 @@ QString Refusal(const QPrinter &Device) {
         .arg(QDir::toNativeSeparators(Device.outputFileName()));
 }
 
-// A print service makes the copies, in their collation and order, of the one report it is
-// sent; a file gets each one painted.
+// The pages chosen, in the order they go out: a print service makes the copies, in their
+// collation and order, of the pages it is sent; a file gets each one painted.
 std::vector<int> SheetOrder(const QPrinter &Device, int Count) {
-    if (Device.supportsMultipleCopies())
-        return PrintOrder(Count, 1, true, false);
-    return PrintOrder(Count, Device.copyCount(), Device.collateCopies(),
-                      Device.pageOrder() == QPrinter::LastPageFirst);
+    const bool Range = Device.printRange() == QPrinter::PageRange && Count > 0;
+    const int First = Range ? std::clamp(Device.fromPage(), 1, Count) - 1 : 0;
+    const int Last = Range ? std::clamp(Device.toPage(), First + 1, Count) : Count;
+    std::vector<int> Order =
+        Device.supportsMultipleCopies()
+            ? PrintOrder(Last - First, 1, true, false)
+            : PrintOrder(Last - First, Device.copyCount(), Device.collateCopies(),
+                         Device.pageOrder() == QPrinter::LastPageFirst);
+    for (int &Page : Order)
+        Page += First;
+    return Order;
 }
 
-// With a progress window while the pages go out; false when the device refused them.
+// With a progress window while the pages go out; false when the device refused them. The
+// keyboard goes back to the window that printed, which the desktop may not give it once the
+// progress window is gone.
 bool SendPages(QPrinter &Device, const TPreparedReport &Prepared, const QString &Title) {
     const std::vector<int> Order = SheetOrder(Device, static_cast<int>(Prepared.Pages.size()));
     const int Count = static_cast<int>(Order.size());
-    QProgressDialog Progress(QString(), QString(), 0, Count, QApplication::activeWindow());
-    Progress.setWindowTitle(Title);
-    Progress.setWindowModality(Qt::ApplicationModal);
-    Progress.setMinimumDuration(0);
-    Progress.show();
-    const bool Sent = RenderReport(Device, Prepared, Order, [&](int Index) {
-        Progress.setLabelText(QStringLiteral("Printing page %1 of %2").arg(Index + 1).arg(Count));
-        Progress.setValue(Index);
-        // Keeps the window drawn while the pages go out.
-        QCoreApplication::processEvents();
-    });
-    Progress.setValue(Count);
+    QWidget *Owner = ui::NewWindowOwner();
+    bool Sent = false;
+    {
+        QProgressDialog Progress(QString(), QString(), 0, Count, Owner);
+        Progress.setWindowTitle(Title);
+        Progress.setWindowModality(Qt::ApplicationModal);
+        Progress.setMinimumDuration(0);
+        Progress.show();
+        Sent = RenderReport(Device, Prepared, Order, [&](int Index) {
+            Progress.setLabelText(
+                QStringLiteral("Printing page %1 of %2").arg(Index + 1).arg(Count));
+            Progress.setValue(Index);
+            // Keeps the window drawn while the pages go out.
+            QCoreApplication::processEvents();
+        });
+        Progress.setValue(Count);
+    }
+    if (Owner)
+        Owner->activateWindow();
     return Sent;
+}
+
+// On Device as it is set up now.
+void PrintOn(QPrinter &Device, const TPreparedReport &Prepared, const QString &Title) {
+    if (!CanStart(Device)) {
+        TellNothingPrinted(NoPrinter());
+        return;
+    }
+    Device.setDocName(Title);
+    if (!SendPages(Device, Prepared, Title))
+        TellNothingPrinted(Refusal(Device));
+}
+
+// The preview's Print asks for the pages and copies and prints them as Print does; its page
+// set-up and orientation would change nothing that prints, so it offers none.
+void OfferWhatPrints(QPrintPreviewDialog &Dialog, const TPreparedReport &Prepared,
+                     const QString &Title) {
+    for (QAction *Action : Dialog.findChildren<QAction *>()) {
+        const QString Text = Action->text();
+        if (Text == QLatin1String("Portrait") || Text == QLatin1String("Landscape") ||
+            Text == QLatin1String("Page setup"))
+            Action->setVisible(false);
+        if (Text != QLatin1String("Print"))
+            continue;
+        Action->disconnect(&Dialog);
+        QObject::connect(Action, &QAction::triggered, &Dialog, [&Dialog, &Prepared, Title] {
+            if (ChoosePagesToPrint(&Dialog, static_cast<int>(Prepared.Pages.size())))
+                PrintOn(Printer(), Prepared, Title);
+        });
+    }
 }
 
 } // namespace
@@ -130,29 +179,24 @@ void TBandReport::Preview() {
     }
     ApplyPageSetup(Printer(), Page);
     // A title and a close box only: a modal window put away would leave the program waiting.
-    QPrintPreviewDialog Dialog(&Printer(), QApplication::activeWindow(),
+    QPrintPreviewDialog Dialog(&Printer(), ui::NewWindowOwner(),
                                Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     Dialog.setWindowTitle(ReportTitle);
     QObject::connect(&Dialog, &QPrintPreviewDialog::paintRequested,
                      [&Prepared](QPrinter *Device) { RenderReport(*Device, Prepared); });
+    OfferWhatPrints(Dialog, Prepared, ReportTitle);
     Dialog.exec();
 }
 
 void TBandReport::Print() {
     const TPreparedReport Prepared = Prepare();
     QPrinter &Device = Printer();
-    if (!CanStart(Device)) {
-        TellNothingPrinted(NoPrinter());
-        return;
-    }
     // The copies, duplex and paper stay as Printer Setup chose them; it offers no page range.
     ApplyPageSetup(Device, Page);
-    Device.setDocName(ReportTitle);
     Device.setPrintRange(QPrinter::AllPages);
     Device.setFromTo(0, 0);
-    if (!SendPages(Device, Prepared, ReportTitle))
-        TellNothingPrinted(Refusal(Device));
+    PrintOn(Device, Prepared, ReportTitle);
 }
 
 void SetPreviewHookForTest(std::function<void(const TPreparedReport &)> Hook) {

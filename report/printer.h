@@ -21,6 +21,10 @@ inline constexpr const char *PrinterSetupTitle = "Printer Setup";
 // page range, current page or selection: a print always prints the whole report. True when
 // confirmed.
 bool PrinterSetup(QWidget *Parent);
+// The standard print dialog over Printer() for a report of PageCount pages, as "Print": the
+// printer or PDF file, the pages from one to another, the copies and their collation. True when
+// confirmed; the printer then holds what was chosen.
+bool ChoosePagesToPrint(QWidget *Parent, int PageCount);
 
 // While set, PrinterSetup calls Hook with the printer instead of showing the dialog.
 void SetPrinterSetupHookForTest(std::function<bool(QPrinter &)> Hook);

@@ -2,6 +2,7 @@
 
 #include "ui/filedlg.h"
 #include "ui/help.h"
+#include "ui/owner.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -52,18 +53,35 @@ constexpr TButtonMap ButtonMap[] = {
     {mbCancel, QMessageBox::Cancel, mrCancel},
 };
 
+QString Shown(const QString &Text) {
+    return QString(Text).replace(QChar(13), QChar(10));
+}
+
+// The box as it comes up, over the window the user works in.
+class TBox : public QMessageBox {
+public:
+    TBox(const QString &Text, TMsgDlgType Type, TMsgDlgButtons Buttons)
+        : QMessageBox(IconOf(Type), MessageTitle(Type), Shown(Text), QMessageBox::NoButton,
+                      NewWindowOwner()) {
+        for (const TButtonMap &Map : ButtonMap)
+            if (Buttons & Map.Button)
+                addButton(Map.Standard);
+    }
+};
+
 int ShowBox(const QString &Text, TMsgDlgType Type, TMsgDlgButtons Buttons) {
-    QMessageBox Box(IconOf(Type), MessageTitle(Type), QString(Text).replace(QChar(13), QChar(10)),
-                    QMessageBox::NoButton, QApplication::activeWindow());
-    for (const TButtonMap &Map : ButtonMap)
-        if (Buttons & Map.Button)
-            Box.addButton(Map.Standard);
+    TBox Box(Text, Type, Buttons);
     const int Pressed = Box.exec();
     for (const TButtonMap &Map : ButtonMap)
         if (Pressed == Map.Standard)
             return Map.Result;
     // The close box or Esc: the box's escape button, else Cancel.
     return (Buttons & mbCancel) ? mrCancel : ((Buttons & mbNo) ? mrNo : mrOk);
+}
+
+testing::TMessageRecord Record(const QString &Text, TMsgDlgType Type, TMsgDlgButtons Buttons) {
+    const TBox Box(Text, Type, Buttons);
+    return {Shown(Text), MessageTitle(Type), Type, Buttons, Box.parentWidget()};
 }
 
 } // namespace
@@ -86,8 +104,7 @@ int MessageDlg(const QString &Text, TMsgDlgType Type, TMsgDlgButtons Buttons) {
     THooks &H = Hooks();
     if (!H.Enabled)
         return ShowBox(Text, Type, Buttons);
-    H.Messages.push_back(
-        {QString(Text).replace(QChar(13), QChar(10)), MessageTitle(Type), Type, Buttons});
+    H.Messages.push_back(Record(Text, Type, Buttons));
     if (H.Answers.empty()) {
         testing::NoteUnanswered(
             QStringLiteral("the message box \"%1\"").arg(H.Messages.back().Text));

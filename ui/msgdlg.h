@@ -1,7 +1,9 @@
 // Modal message boxes and system beeps, with hooks that let tests answer them.
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <vector>
 
 namespace ui {
@@ -28,6 +30,8 @@ struct TMessageRecord {
     QString Title;
     TMsgDlgType Type;
     TMsgDlgButtons Buttons;
+    // The window the box belongs to, which the desktop keeps it with.
+    QPointer<QWidget> Parent;
 };
 
 // While enabled, no box is shown: each one takes the next queued answer (or mrNone when the

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace ui {
@@ -18,8 +19,7 @@ std::optional<QList<QRect>> &TestScreens() {
     return Screens;
 }
 
-// Start moved the least way that puts Length within the room, or to its start when it is
-// too long for it.
+// Start moved the least way that puts Length within the room.
 int Within(int Start, int Length, int RoomStart, int RoomLength) {
     return std::max(RoomStart, std::min(Start, RoomStart + RoomLength - Length));
 }
@@ -31,66 +31,85 @@ QMargins FrameMargins(const QWidget &Window) {
     return Window.windowHandle() ? Window.windowHandle()->frameMargins() : QMargins();
 }
 
-// Watches its window from the first showing until the frame it fitted was one the desktop knew.
-class TFrameKeeper : public QObject {
+// Puts its window's frame where Place says at the window's next showing, and again from the
+// same showing's place once the desktop has told the size of a frame it did not know then.
+class TFramePlacer : public QObject {
 public:
-    explicit TFrameKeeper(QWidget &Window) : QObject(&Window), FWindow(Window) {
+    // Place: the frame's rectangle for the frame's margins, given the window's place and size
+    // asked for at the showing.
+    using TPlace = std::function<QRect(const QRect &Asked, QMargins Frame)>;
+
+    TFramePlacer(QWidget &Window, TPlace Place)
+        : QObject(&Window), FWindow(Window), FPlace(std::move(Place)) {
         Window.installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override {
-        if (Watched == &FWindow && Event->type() == QEvent::Show && !FShown)
-            FirstShowing();
+        if (Watched == &FWindow && Event->type() == QEvent::Show && !FAsked)
+            Showing();
         else if (Watched == FWindow.windowHandle() && Event->type() == QEvent::Expose &&
                  !FFrameKnown && FrameMargins(FWindow) != FFitted)
-            Reframed();
+            Fit(FWindow.windowHandle()->framePosition());
         return false;
     }
 
 private:
-    // Its place is pos(), the place asked for: until the window is first placed, its frame
-    // geometry stands around a client area at that place.
-    void FirstShowing() {
-        FShown = true;
+    // The place asked for is pos(): until the window is placed, its frame geometry stands
+    // around a client area at that place.
+    void Showing() {
+        FAsked = QRect(FWindow.pos(), FWindow.size());
         FWindow.windowHandle()->installEventFilter(this);
-        if (const auto Shown = Fit(FWindow.pos()))
-            FWindow.move(*Shown);
+        Fit(FAsked->topLeft());
     }
-    void Reframed() {
-        QWindow &Handle = *FWindow.windowHandle();
-        if (const auto Shown = Fit(Handle.framePosition()))
-            Handle.setFramePosition(*Shown);
-    }
-    // Where the frame at TopLeft goes, when it has to move.
-    std::optional<QPoint> Fit(QPoint TopLeft) {
+    // Always from the place asked for: where a desktop that frames the window later has put it
+    // meanwhile follows the frame it did not know.
+    void Fit(QPoint Standing) {
         FFitted = FrameMargins(FWindow);
         FFrameKnown = !FFitted.isNull();
-        const QRect Frame(TopLeft, FWindow.size().grownBy(FFitted));
-        const QPoint Shown = ShownPosition(Frame, UsableAreas());
-        return Shown == TopLeft ? std::nullopt : std::optional(Shown);
+        const QRect Shown = FPlace(*FAsked, FFitted);
+        if (const QSize Client = Shown.size().shrunkBy(FFitted); Client != FWindow.size())
+            FWindow.resize(Client);
+        if (Shown.topLeft() != Standing)
+            PutFrameAt(Shown.topLeft());
+    }
+    // The frame's own place, also while the desktop has not told its size: a place given to the
+    // window itself would be its client area's, and the frame would stand above and left of it.
+    void PutFrameAt(QPoint TopLeft) {
+        FWindow.move(TopLeft);
+        FWindow.windowHandle()->setFramePosition(TopLeft);
     }
 
     QWidget &FWindow;
-    bool FShown = false;
+    TPlace FPlace;
+    std::optional<QRect> FAsked;
     bool FFrameKnown = false;
     QMargins FFitted;
 };
 
+// The placer of Window's next showing, in place of any earlier one.
+void PlaceNextShowing(QWidget &Window, TFramePlacer::TPlace Place) {
+    static const QString Name = QStringLiteral("FramePlacer");
+    delete Window.findChild<TFramePlacer *>(Name, Qt::FindDirectChildrenOnly);
+    (new TFramePlacer(Window, std::move(Place)))->setObjectName(Name);
+}
+
 } // namespace
 
-QPoint ShownPosition(const QRect &Frame, const QList<QRect> &Screens) {
-    std::optional<QPoint> Best;
+QRect ShownFrame(const QRect &Frame, const QList<QRect> &Screens) {
+    std::optional<QRect> Best;
     bool BestHolds = false;
     qint64 Least = std::numeric_limits<qint64>::max();
     for (const QRect &Screen : Screens) {
         if (Screen.contains(Frame))
-            return Frame.topLeft();
+            return Frame;
         const bool Holds = Frame.width() <= Screen.width() && Frame.height() <= Screen.height();
-        const QPoint To(Within(Frame.left(), Frame.width(), Screen.left(), Screen.width()),
-                        Within(Frame.top(), Frame.height(), Screen.top(), Screen.height()));
-        const qint64 Across = To.x() - Frame.left();
-        const qint64 Down = To.y() - Frame.top();
+        const QSize Size = Frame.size().boundedTo(Screen.size());
+        const QRect To(QPoint(Within(Frame.left(), Size.width(), Screen.left(), Screen.width()),
+                              Within(Frame.top(), Size.height(), Screen.top(), Screen.height())),
+                       Size);
+        const qint64 Across = To.left() - Frame.left();
+        const qint64 Down = To.top() - Frame.top();
         const qint64 Way = Across * Across + Down * Down;
         if (!Best || (Holds && !BestHolds) || (Holds == BestHolds && Way < Least)) {
             Best = To;
@@ -98,7 +117,7 @@ QPoint ShownPosition(const QRect &Frame, const QList<QRect> &Screens) {
             Least = Way;
         }
     }
-    return Best.value_or(Frame.topLeft());
+    return Best.value_or(Frame);
 }
 
 QList<QRect> UsableAreas() {
@@ -111,7 +130,17 @@ QList<QRect> UsableAreas() {
 }
 
 void KeepFrameOnScreen(QWidget &Window) {
-    new TFrameKeeper(Window);
+    PlaceNextShowing(Window, [](const QRect &Asked, QMargins Frame) {
+        return ShownFrame(QRect(Asked.topLeft(), Asked.size().grownBy(Frame)), UsableAreas());
+    });
+}
+
+void CentreFrameOn(QWidget &Window, QPoint Centre) {
+    PlaceNextShowing(Window, [Centre](const QRect &Asked, QMargins Frame) {
+        QRect Shown(QPoint(), Asked.size().grownBy(Frame));
+        Shown.moveCenter(Centre);
+        return Shown;
+    });
 }
 
 void SetScreensForTest(std::optional<QList<QRect>> Screens) {

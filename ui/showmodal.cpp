@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "ui/msgdlg.h"
+#include "ui/placement.h"
 
 namespace ui {
 
@@ -64,9 +65,7 @@ void FocusFirstField(QDialog &Dialog) {
 // Qt would centre a dialog that belongs to a window on that window instead.
 void CentreOnScreen(QDialog &Dialog) {
     const QWidget &Owner = Dialog.parentWidget() ? *Dialog.parentWidget()->window() : Dialog;
-    QRect Frame = Dialog.frameGeometry();
-    Frame.moveCenter(Owner.screen()->availableGeometry().center());
-    Dialog.move(Frame.topLeft());
+    CentreFrameOn(Dialog, Owner.screen()->availableGeometry().center());
 }
 
 } // namespace
@@ -75,7 +74,11 @@ int ShowModal(QDialog &Dialog) {
     PrepareEnter(Dialog);
     FocusFirstField(Dialog);
     CentreOnScreen(Dialog);
-    return Dialog.exec() == QDialog::Accepted ? mrOk : mrCancel;
+    const int Result = Dialog.exec() == QDialog::Accepted ? mrOk : mrCancel;
+    // A desktop still busy with the windows that just went may leave the keyboard nowhere.
+    if (QWidget *Owner = Dialog.parentWidget())
+        Owner->window()->activateWindow();
+    return Result;
 }
 
 } // namespace ui

@@ -9,6 +9,7 @@ namespace ui {
 // accepted (or ended with mrOk), else mrCancel, which the close box and Esc give too. Each showing
 // starts at the first field of the tab order. Enter presses the button that has the focus,
 // elsewhere the button made default with setDefault, and nothing at all in a dialog without one.
+// Afterwards the window it belongs to has the keyboard again.
 int ShowModal(QDialog &Dialog);
 
 } // namespace ui

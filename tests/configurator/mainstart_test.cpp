@@ -186,9 +186,9 @@ TEST_F(MainStartTest, ASettingsFileThatCannotBeWrittenIsReportedAtTheEnd) {
     EXPECT_EQ(Messages()[0].Title, "Error");
 }
 
-// Stored places against a screen layout of the test's own, the frame that the platform draws
-// around the window included: a frame wholly on a screen stays where it was, any other moves the
-// least way onto the nearest screen.
+// Stored places and sizes against a screen layout of the test's own, the frame that the platform
+// draws around the window included: a frame wholly on a screen stays where it was, any other
+// moves the least way onto the nearest screen, cut to its size when it is larger.
 constexpr QSize StoredSize(500, 360);
 
 // A screen of 1280 x 900; a layout of a 1280 x 900 screen with a panel along its bottom and a
@@ -199,9 +199,10 @@ const QList<QRect> TwoScreens = {QRect(0, 0, 1280, 872), QRect(1280, 0, 1024, 76
 struct TStoredPlaceCase {
     const char *Name;
     const QList<QRect> *Screens;
-    // Of the frame's size.
-    QPoint (*Stored)(QSize Frame);
-    QPoint (*Shown)(QSize Frame);
+    // Of the frame's margins: what the settings hold (Left, Top, Width, Height) and the frame
+    // that the user sees.
+    QRect (*Stored)(QMargins Frame);
+    QRect (*Shown)(QMargins Frame);
 };
 
 // Test names say which case; gtest need not print the bytes.
@@ -209,29 +210,52 @@ void PrintTo(const TStoredPlaceCase &C, std::ostream *Out) {
     *Out << C.Name;
 }
 
-QPoint InTheBottomRightCorner(QSize Frame) {
-    return QPoint(1280 - Frame.width(), 900 - Frame.height());
+// The frame of a window of the stored size whose frame stands at Left, Top.
+QRect FrameAt(QMargins Frame, int Left, int Top) {
+    return QRect(QPoint(Left, Top), StoredSize.grownBy(Frame));
+}
+QRect StoredAt(int Left, int Top) {
+    return QRect(QPoint(Left, Top), StoredSize);
+}
+QRect InTheBottomRightCorner(QMargins Frame) {
+    const QSize Size = StoredSize.grownBy(Frame);
+    return FrameAt(Frame, 1280 - Size.width(), 900 - Size.height());
 }
 
 const TStoredPlaceCase StoredPlaceCases[] = {
-    {"WhollyOnTheScreen", &OneScreen, [](QSize) { return QPoint(40, 50); },
-     [](QSize) { return QPoint(40, 50); }},
-    {"ExactlyInTheBottomRightCorner", &OneScreen, InTheBottomRightCorner, InTheBottomRightCorner},
-    {"FarPastTheBottomRight", &OneScreen, [](QSize) { return QPoint(4000, 3000); },
+    {"WhollyOnTheScreen", &OneScreen, [](QMargins) { return StoredAt(40, 50); },
+     [](QMargins F) { return FrameAt(F, 40, 50); }},
+    {"ExactlyInTheBottomRightCorner", &OneScreen,
+     [](QMargins F) { return QRect(InTheBottomRightCorner(F).topLeft(), StoredSize); },
      InTheBottomRightCorner},
-    {"OnlyACornerOfTheTitleBarOnTheScreen", &OneScreen, [](QSize) { return QPoint(1268, 888); },
+    {"FarPastTheBottomRight", &OneScreen, [](QMargins) { return StoredAt(4000, 3000); },
      InTheBottomRightCorner},
-    {"FarLeft", &OneScreen, [](QSize) { return QPoint(-3000, 20); },
-     [](QSize) { return QPoint(0, 20); }},
+    {"OnlyACornerOfTheTitleBarOnTheScreen", &OneScreen,
+     [](QMargins) { return StoredAt(1268, 888); }, InTheBottomRightCorner},
+    {"FarLeft", &OneScreen, [](QMargins) { return StoredAt(-2000, 200); },
+     [](QMargins F) { return FrameAt(F, 0, 200); }},
+    {"PastTheRight", &OneScreen, [](QMargins) { return StoredAt(1000, 300); },
+     [](QMargins F) { return FrameAt(F, 1280 - StoredSize.grownBy(F).width(), 300); }},
+    {"TitleBarAboveTheTop", &OneScreen, [](QMargins) { return StoredAt(300, -5); },
+     [](QMargins F) { return FrameAt(F, 300, 0); }},
+    {"AboveAndLeft", &OneScreen, [](QMargins) { return StoredAt(-5, -5); },
+     [](QMargins F) { return FrameAt(F, 0, 0); }},
+    {"LargerThanTheScreen", &OneScreen, [](QMargins) { return QRect(100, 100, 3000, 2000); },
+     [](QMargins) { return QRect(0, 0, 1280, 900); }},
+    {"WiderThanTheScreen", &OneScreen, [](QMargins) { return QRect(100, 100, 3000, 400); },
+     [](QMargins F) { return QRect(0, 100, 1280, 400 + F.top() + F.bottom()); }},
     {"OnePixelOverThePanel", &TwoScreens,
-     [](QSize Frame) { return QPoint(100, 872 - Frame.height() + 1); },
-     [](QSize Frame) { return QPoint(100, 872 - Frame.height()); }},
-    {"WhollyOnTheSecondScreen", &TwoScreens, [](QSize) { return QPoint(1500, 100); },
-     [](QSize) { return QPoint(1500, 100); }},
-    {"AcrossBothScreensMostlyOnTheSecond", &TwoScreens, [](QSize) { return QPoint(1080, 100); },
-     [](QSize) { return QPoint(1280, 100); }},
-    {"AboveAndLeftOfTheFirstScreen", &TwoScreens, [](QSize) { return QPoint(-300, -200); },
-     [](QSize) { return QPoint(0, 0); }},
+     [](QMargins F) { return StoredAt(100, 872 - StoredSize.grownBy(F).height() + 1); },
+     [](QMargins F) { return FrameAt(F, 100, 872 - StoredSize.grownBy(F).height()); }},
+    {"WhollyOnTheSecondScreen", &TwoScreens, [](QMargins) { return StoredAt(1500, 100); },
+     [](QMargins F) { return FrameAt(F, 1500, 100); }},
+    {"AcrossBothScreensMostlyOnTheSecond", &TwoScreens,
+     [](QMargins) { return StoredAt(1080, 100); },
+     [](QMargins F) { return FrameAt(F, 1280, 100); }},
+    {"AboveAndLeftOfTheFirstScreen", &TwoScreens, [](QMargins) { return StoredAt(-300, -200); },
+     [](QMargins F) { return FrameAt(F, 0, 0); }},
+    {"LargerThanTheSecondScreen", &TwoScreens, [](QMargins) { return QRect(1500, 50, 1100, 900); },
+     [](QMargins) { return QRect(1280, 0, 1024, 768); }},
 };
 
 // The frame's place whenever the window is exposed: what the user sees.
@@ -260,50 +284,64 @@ protected:
     const QWidget *Shown = nullptr;
     TExposures Exposures{Shown};
 
-    // The frame's size at the stored size, as the platform draws it once the window shows.
-    static QSize FrameSize() {
+    // The frame that the platform draws around a window once it shows.
+    static QMargins FrameMargins() {
         QWidget Probe;
         Probe.resize(StoredSize);
         Probe.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&Probe));
-        return Probe.frameGeometry().size();
+        const QRect Frame = Probe.frameGeometry();
+        const QRect Client = Probe.geometry();
+        return QMargins(Client.left() - Frame.left(), Client.top() - Frame.top(),
+                        Frame.right() - Client.right(), Frame.bottom() - Client.bottom());
     }
-    void Store(QPoint Place) {
+    void Store(QRect Place) {
         WriteSetting("FormPosition", "Left", std::to_string(Place.x()));
         WriteSetting("FormPosition", "Top", std::to_string(Place.y()));
-        WriteSetting("FormPosition", "Width", std::to_string(StoredSize.width()));
-        WriteSetting("FormPosition", "Height", std::to_string(StoredSize.height()));
+        WriteSetting("FormPosition", "Width", std::to_string(Place.width()));
+        WriteSetting("FormPosition", "Height", std::to_string(Place.height()));
+    }
+    QRect Stored() {
+        return QRect(std::stoi(Setting("FormPosition", "Left")),
+                     std::stoi(Setting("FormPosition", "Top")),
+                     std::stoi(Setting("FormPosition", "Width")),
+                     std::stoi(Setting("FormPosition", "Height")));
+    }
+    // A start of the program with the stored settings; the frame where it was first seen.
+    QRect StartAndShow() {
+        Exposures.Frames.clear();
+        Create();
+        Shown = Main;
+        Show();
+        if (Exposures.Frames.isEmpty())
+            ADD_FAILURE() << "never exposed";
+        return Exposures.Frames.value(0);
     }
     // File > Exit, then the end of the program.
     void Exit() {
         Main->mnuFExit->trigger();
         EXPECT_FALSE(Main->isVisible());
+        Shown = nullptr;
         Destroy();
     }
 };
 
-TEST_P(StoredPlace, ShowsTheWholeFrameOnAScreenAndStoresWhereItShowed) {
-    const QSize Frame = FrameSize();
-    ASSERT_GT(Frame.height(), StoredSize.height()) << "the platform draws no frame";
+TEST_P(StoredPlace, ShowsTheWholeFrameOnAScreenAndOpensThereAgain) {
+    const QMargins Margins = FrameMargins();
+    ASSERT_GT(Margins.top(), 0) << "the platform draws no frame";
     ui::SetScreensForTest(*GetParam().Screens);
-    const QPoint Expected = GetParam().Shown(Frame);
-    Store(GetParam().Stored(Frame));
-    Create();
-    Shown = Main;
-    Show();
-    EXPECT_EQ(Main->pos(), Expected) << Main->x() << "," << Main->y();
-    EXPECT_EQ(Main->frameGeometry().size(), Frame);
-    EXPECT_EQ(Main->size(), StoredSize);
+    const QRect Expected = GetParam().Shown(Margins);
+    Store(GetParam().Stored(Margins));
+    const QRect FirstSeen = StartAndShow();
+    EXPECT_EQ(Main->frameGeometry(), Expected);
+    EXPECT_EQ(FirstSeen, Expected) << "first seen elsewhere";
     EXPECT_TRUE(std::ranges::any_of(*GetParam().Screens, [&](const QRect &Screen) {
         return Screen.contains(Main->frameGeometry());
     }));
-    ASSERT_FALSE(Exposures.Frames.isEmpty());
-    EXPECT_EQ(Exposures.Frames.first(), Main->frameGeometry()) << "never seen elsewhere";
     Exit();
-    EXPECT_EQ(Setting("FormPosition", "Left"), std::to_string(Expected.x()));
-    EXPECT_EQ(Setting("FormPosition", "Top"), std::to_string(Expected.y()));
-    EXPECT_EQ(Setting("FormPosition", "Width"), std::to_string(StoredSize.width()));
-    EXPECT_EQ(Setting("FormPosition", "Height"), std::to_string(StoredSize.height()));
+    EXPECT_EQ(Stored(), QRect(Expected.topLeft(), Expected.size().shrunkBy(Margins)));
+    EXPECT_EQ(StartAndShow(), Expected) << "the next start opens elsewhere";
+    Exit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoredPlace, ::testing::ValuesIn(StoredPlaceCases),
@@ -315,7 +353,7 @@ using StoredPlaceTest = StoredPlace;
 // the screen, it stays, and the next start finds it there.
 TEST_F(StoredPlaceTest, AMoveByTheUserStaysAndIsStored) {
     ui::SetScreensForTest(OneScreen);
-    Store(QPoint(40, 50));
+    Store(StoredAt(40, 50));
     Create();
     Show();
     Main->move(-120, 700);

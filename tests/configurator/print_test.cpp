@@ -4,10 +4,12 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 
+#include "focus.h"
 #include "mainfixture.h"
 #include "printerstate.h"
 #include "printfixture.h"
@@ -113,6 +115,76 @@ TEST_F(PrintDialogTest, EnterRunsPreviewAndTheDialogStaysOpen) {
     EXPECT_EQ(Previews.size(), 2u);
     EXPECT_EQ(Result, ui::mrCancel);
     EXPECT_FALSE(QFile::exists(PdfFile)) << "Preview prints nothing";
+}
+
+// In the real preview: its Print asks for pages 2 to 3 and two copies, printed to a PDF file;
+// the file holds exactly those pages twice, collated, and the preview has the keyboard again.
+TEST_F(PrintDialogTest, ThePreviewsPrintPrintsThePagesAndCopiesChosen) {
+    for (int Month = 1; Month <= 12; ++Month)
+        for (int Day = 1; Day <= 12; ++Day)
+            Add(Month, Day, "Month " + std::to_string(Month) + " day " + std::to_string(Day));
+    const report::TPreparedReport Whole = PreviewNow();
+    ASSERT_GE(Whole.Pages.size(), 4u);
+    report::SetPreviewHookForTest({});
+    const QString Chosen = QString::fromStdString(Dir.File("range.pdf"));
+    QStringList Hidden;
+    bool Printed = false;
+    bool FocusBack = false;
+    const auto ChooseAndPrint = [&] {
+        auto *Print = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(Print, nullptr);
+        QTest::keyClick(Print->findChild<QComboBox *>("printers"), Qt::Key_End);
+        auto *FileName = Print->findChild<QLineEdit *>("filename");
+        FileName->selectAll();
+        QTest::keyClicks(FileName, Chosen);
+        for (QPushButton *Button : Print->findChildren<QPushButton *>())
+            if (Button->text().contains("Options"))
+                QTest::mouseClick(Button, Qt::LeftButton);
+        QTest::mouseClick(Print->findChild<QRadioButton *>("printRange"), Qt::LeftButton);
+        for (const auto &[Name, Value] :
+             {std::pair("from", "2"), std::pair("to", "3"), std::pair("copies", "2")}) {
+            auto *Field = Print->findChild<QSpinBox *>(Name);
+            Field->selectAll();
+            QTest::keyClicks(Field, Value);
+        }
+        QTest::mouseClick(Print->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+        Printed = !Print->isVisible();
+    };
+    RunDialog([&] {
+        QTimer::singleShot(0, [&] {
+            auto *Preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(Preview, nullptr);
+            EXPECT_EQ(Preview->parentWidget(), &Dialog);
+            QAction *PrintAction = nullptr;
+            for (QAction *Action : Preview->findChildren<QAction *>()) {
+                if (Action->text() == "Print")
+                    PrintAction = Action;
+                else if (!Action->isVisible())
+                    Hidden << Action->text();
+            }
+            ASSERT_NE(PrintAction, nullptr);
+            QTimer::singleShot(0, ChooseAndPrint);
+            PrintAction->trigger();
+            FocusBack = testutil::WaitForFocus(Preview);
+            Preview->reject();
+        });
+        QTest::mouseClick(Dialog.btnPreview, Qt::LeftButton);
+    });
+    EXPECT_TRUE(Printed);
+    EXPECT_TRUE(FocusBack);
+    EXPECT_EQ(Hidden, QStringList({"Portrait", "Landscape", "Page setup"}));
+    EXPECT_TRUE(ui::testing::Messages().empty());
+    ASSERT_EQ(pdftext::PageCount(Chosen), 4);
+    const QStringList Pages = pdftext::Text(Chosen).split(QChar('\f'));
+    for (int Sheet = 0; Sheet < 4; ++Sheet) {
+        const QStringList Expected = TextsOf(Whole.Pages.at(Sheet % 2 + 1), "QRLEventText");
+        ASSERT_FALSE(Expected.isEmpty());
+        for (const QString &Text : Expected)
+            EXPECT_TRUE(Pages.at(Sheet).contains(Text))
+                << "sheet " << Sheet << ": " << Text.toStdString();
+        EXPECT_FALSE(Pages.at(Sheet).contains(TextsOf(Whole.Pages.at(0), "QRLEventText").first()));
+    }
 }
 
 // After OK the focus was left on OK, where Enter or a blank would print again unasked.

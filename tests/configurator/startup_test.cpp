@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -18,7 +20,9 @@
 #include "configurator/remopts.h"
 #include "configurator/splash.h"
 #include "focus.h"
+#include "printerstate.h"
 #include "programfixture.h"
+#include "report/printer.h"
 #include "ui/spinedit.h"
 
 namespace {
@@ -284,7 +288,7 @@ TEST_F(DialogFocusTest, EveryDialogShownAgainStartsAtItsFirstField) {
 using DialogOwnerTest = ProgramFixture;
 
 // The desktop keeps a dialog with the window it is transient for; each still opens in the middle
-// of the screen, not over its window.
+// of the screen, not over its window, at the same place every time, and hands the keyboard back.
 TEST_F(DialogOwnerTest, EveryDialogOfAMenuCommandBelongsToTheMainWindow) {
     StartWithList({{6, 1, "June one"}});
     CreateForms();
@@ -297,29 +301,86 @@ TEST_F(DialogOwnerTest, EveryDialogOfAMenuCommandBelongsToTheMainWindow) {
         {frmMain->mnuOReminder, frmReminderOptions, Qt::Key_Escape},
         {frmMain->mnuHAbout, frmAbout, Qt::Key_Return},
     };
-    for (const auto &[Command, Dialog, Close] : Commands) {
-        SCOPED_TRACE(Command->text().toStdString());
-        ASSERT_TRUE(Command->isEnabled());
-        bool Seen = false;
-        WhenModal(Dialog, [&] {
-            Seen = true;
-            EXPECT_EQ(Dialog->parentWidget(), frmMain);
-            ASSERT_NE(Dialog->windowHandle(), nullptr);
-            EXPECT_EQ(Dialog->windowHandle()->transientParent(), frmMain->windowHandle());
-            // Centred before its first showing, when its frame is not known yet.
-            const QPoint Centre = frmMain->screen()->availableGeometry().center();
-            const QPoint Frame = Dialog->geometry().topLeft() - Dialog->frameGeometry().topLeft();
-            EXPECT_LE((Dialog->frameGeometry().center() - Centre).manhattanLength(),
-                      Frame.manhattanLength());
-            ASSERT_TRUE(testutil::WaitForFocus(Dialog));
-            QTest::keyClick(QApplication::focusWidget(), Close);
-            EXPECT_FALSE(Dialog->isVisible());
-        });
-        Command->trigger();
-        EXPECT_TRUE(Seen);
-        frmMain->activateWindow();
-        EXPECT_TRUE(testutil::WaitForFocus(frmMain));
+    for (const char *Showing : {"first", "second"})
+        for (const auto &[Command, Dialog, Close] : Commands) {
+            SCOPED_TRACE(Command->text().toStdString());
+            ASSERT_TRUE(Command->isEnabled());
+            bool Seen = false;
+            WhenModal(Dialog, [&] {
+                Seen = true;
+                EXPECT_EQ(Dialog->parentWidget(), frmMain);
+                ASSERT_NE(Dialog->windowHandle(), nullptr);
+                EXPECT_EQ(Dialog->windowHandle()->transientParent(), frmMain->windowHandle());
+                // By its frame, also on the first showing, before the frame was known.
+                const QPoint Centre = frmMain->screen()->availableGeometry().center();
+                EXPECT_GT(Dialog->frameGeometry().height(), Dialog->height());
+                EXPECT_EQ(Dialog->frameGeometry().center(), Centre) << Showing << " showing";
+                ASSERT_TRUE(testutil::WaitForFocus(Dialog));
+                QTest::keyClick(QApplication::focusWidget(), Close);
+                EXPECT_FALSE(Dialog->isVisible());
+            });
+            Command->trigger();
+            EXPECT_TRUE(Seen);
+            EXPECT_TRUE(testutil::WaitForFocus(frmMain));
+        }
+}
+
+using WindowOwnerTest = ProgramFixture;
+
+// The progress window's parent and the window the desktop keeps it with, when it first shows.
+class TProgressOwners : public QObject {
+public:
+    TProgressOwners() { qApp->installEventFilter(this); }
+    ~TProgressOwners() override { qApp->removeEventFilter(this); }
+    QList<std::pair<QWidget *, QWindow *>> Seen;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override {
+        if (auto *Progress = qobject_cast<QProgressDialog *>(Watched);
+            Progress && Event->type() == QEvent::Show)
+            Seen.append({Progress->parentWidget(), Progress->windowHandle()->transientParent()});
+        return false;
     }
+};
+
+// A message that follows a closed dialog belongs to the main window, where no window is active
+// yet; the progress window belongs to the print dialog that printed, and the main window has
+// the keyboard again once the print dialog has closed.
+TEST_F(WindowOwnerTest, MessagesAfterADialogAndTheProgressWindowBelongToTheWindowTheUserWorksIn) {
+    StartWithList({{6, 1, "June one"}});
+    CreateForms();
+    ShowMain();
+    WhenModal(frmFind, [] {
+        QTest::keyClicks(frmFind->cboSearchString, "zzz");
+        QTest::keyClick(frmFind->cboSearchString, Qt::Key_Return);
+    });
+    ui::testing::QueueAnswer(ui::mrOk);
+    frmMain->mnuSFind->trigger();
+    ui::testing::QueueFileAnswer(QString::fromStdString(Dir.File("notes.txt")));
+    ui::testing::QueueAnswer(ui::mrOk);
+    frmMain->mnuFOpen->trigger();
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[0].Text, "There are no anniversaries that match your search.");
+    EXPECT_TRUE(
+        Messages()[1].Text.endsWith("This is not a valid TolBrane anniversaries list file."));
+    for (const ui::testing::TMessageRecord &Message : Messages())
+        EXPECT_EQ(Message.Parent, frmMain) << Message.Text.toStdString();
+
+    WhenModal(frmAEEvent, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+    frmMain->mnuEAdd->trigger();
+    EXPECT_TRUE(testutil::WaitForFocus(frmMain)) << "after Add";
+    testutil::TPrinterState KeptPrinter;
+    const QString Pdf = QString::fromStdString(Dir.File("printed.pdf"));
+    report::Printer().setOutputFileName(Pdf);
+    TProgressOwners Progress;
+    WhenModal(frmPrintEvents, [] { QTest::mouseClick(frmPrintEvents->btnOK, Qt::LeftButton); });
+    frmMain->mnuFPrint->trigger();
+    report::Printer().setOutputFileName(QString());
+    EXPECT_TRUE(QFile::exists(Pdf));
+    ASSERT_EQ(Progress.Seen.size(), 1);
+    EXPECT_EQ(Progress.Seen[0].first, frmPrintEvents);
+    EXPECT_EQ(Progress.Seen[0].second, frmPrintEvents->windowHandle());
+    EXPECT_TRUE(testutil::WaitForFocus(frmMain));
 }
 
 } // namespace
