@@ -15,7 +15,7 @@ using std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // Long enough for another save of ours to end, short enough for the user to wait for.
-constexpr std::chrono::seconds SaveLockWait{4};
+constexpr std::chrono::milliseconds SaveLockWait{4000};
 // Long enough for any save of ours to end; short enough not to keep a start-up waiting.
 constexpr std::chrono::milliseconds ReadLockWait{1500};
 // A whole list written over on a slow stick or share.
@@ -48,18 +48,26 @@ bool WrittenInPlace(int Fd) {
     return ::fcntl(Fd, F_OFD_GETLK, &Lock) == 0 && Lock.l_type != F_UNLCK && Lock.l_start == MarkAt;
 }
 
-// Waits while a save of ours writes over the file, and a little longer for it to end.
-ReadTurn AwaitSaveInPlace(int Fd, steady_clock::time_point Start) {
+enum class Wait { Locked, TooLong, InPlaceTooLong };
+
+// The lock Operation on Fd, waited for as long as Ordinary, and beyond that for as long as a save
+// of ours writes over the file in place, which may take long on a slow volume, and then Ordinary
+// again for that save to end.
+Wait AwaitLock(int Fd, int Operation, std::chrono::milliseconds Ordinary) {
+    const auto Start = steady_clock::now();
+    if (LockBefore(Fd, Operation, Start + Ordinary))
+        return Wait::Locked;
+    if (!WrittenInPlace(Fd))
+        return Wait::TooLong;
     Waits(true);
     while (WrittenInPlace(Fd)) {
         const auto Now = steady_clock::now();
         if (Now >= Start + InPlaceWait)
-            return ReadTurn::InUse;
-        if (LockBefore(Fd, LOCK_SH, std::min(Now + 50ms, Start + InPlaceWait)))
-            return ReadTurn::Taken;
+            return Wait::InPlaceTooLong;
+        if (LockBefore(Fd, Operation, std::min(Now + 50ms, Start + InPlaceWait)))
+            return Wait::Locked;
     }
-    return LockBefore(Fd, LOCK_SH, steady_clock::now() + ReadLockWait) ? ReadTurn::Taken
-                                                                       : ReadTurn::PassedOver;
+    return LockBefore(Fd, Operation, steady_clock::now() + Ordinary) ? Wait::Locked : Wait::TooLong;
 }
 
 void OpenOld(const std::string &Target, OldFile &Old) {
@@ -84,25 +92,29 @@ InPlaceMark::~InPlaceMark() {
 }
 
 ReadTurn TakeReadTurn(int Fd) {
-    const auto Start = steady_clock::now();
     if (::flock(Fd, LOCK_SH | LOCK_NB) == 0)
         return ReadTurn::Taken;
     Waits(false);
-    if (LockBefore(Fd, LOCK_SH, Start + ReadLockWait))
+    switch (AwaitLock(Fd, LOCK_SH, ReadLockWait)) {
+    case Wait::Locked:
         return ReadTurn::Taken;
-    return WrittenInPlace(Fd) ? AwaitSaveInPlace(Fd, Start) : ReadTurn::PassedOver;
+    case Wait::TooLong:
+        return ReadTurn::PassedOver;
+    case Wait::InPlaceTooLong:
+        break;
+    }
+    return ReadTurn::InUse;
 }
 
 void EndReadTurn(int Fd) {
     ::flock(Fd, LOCK_UN);
 }
 
-void SetReadWaitHookForTest(std::function<void(bool)> Hook) {
+void SetLockWaitHookForTest(std::function<void(bool)> Hook) {
     ReadWaitHook() = std::move(Hook);
 }
 
 LockResult LockOld(const std::string &Target, OldFile &Old, const std::function<void()> &Waiting) {
-    const auto Deadline = steady_clock::now() + SaveLockWait;
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
         OpenOld(Target, Old);
         const int Fd = Old.File.Get();
@@ -110,7 +122,7 @@ LockResult LockOld(const std::string &Target, OldFile &Old, const std::function<
             return LockResult::Refused;
         if (::flock(Fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
             Waiting();
-            if (!LockBefore(Fd, LOCK_EX, Deadline))
+            if (AwaitLock(Fd, LOCK_EX, SaveLockWait) != Wait::Locked)
                 return LockResult::InUse;
         }
         struct stat Named;

@@ -21,10 +21,10 @@ struct OldFile {
 
 enum class LockResult { Locked, Refused, InUse };
 
-// Opens Target and takes its lock, waiting a bounded time for another save, after telling
-// Waiting that it waits. One that another program replaced while the lock was awaited is the
-// old one no more: the lock is taken again on the file now there. Refused where Target is not
-// a regular file that can be opened.
+// Opens Target and takes its lock, after telling Waiting that it waits: a bounded time for another
+// program's lock, and for as long as a save of ours writes over the file in place. One that another
+// program replaced while the lock was awaited is the old one no more: the lock is taken again on
+// the file now there. Refused where Target is not a regular file that can be opened.
 LockResult LockOld(const std::string &Target, OldFile &Old, const std::function<void()> &Waiting);
 
 // Held by a save of ours for as long as it writes over a file in place, when the file is
@@ -51,8 +51,8 @@ enum class ReadTurn {
 ReadTurn TakeReadTurn(int Fd);
 void EndReadTurn(int Fd);
 
-// Called when a reader starts waiting for a lock (false), and when, its ordinary wait over, it
-// goes on waiting for a save of ours in place (true).
-void SetReadWaitHookForTest(std::function<void(bool SaveInPlace)> Hook);
+// Called when a reader starts waiting for a lock (false), and when a reader or a save, its
+// ordinary wait over, goes on waiting for a save of ours in place (true).
+void SetLockWaitHookForTest(std::function<void(bool SaveInPlace)> Hook);
 
 } // namespace platform::detail

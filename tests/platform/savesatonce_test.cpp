@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -150,14 +151,14 @@ TEST_F(SavesAtOnceTest, ReadersAndSaversWaitForASlowSaveInPlaceAndGetItWhole) {
         const SlowSave Save(List, New);
         ASSERT_TRUE(Save.Halfway());
         bool Waited = false;
-        platform::detail::SetReadWaitHookForTest([&](bool SaveInPlace) {
+        platform::detail::SetLockWaitHookForTest([&](bool SaveInPlace) {
             if (SaveInPlace) {
                 Waited = true;
                 Save.GoOn();
             }
         });
         W.Meet();
-        platform::detail::SetReadWaitHookForTest({});
+        platform::detail::SetLockWaitHookForTest({});
         EXPECT_TRUE(Waited);
         if (!Waited)
             Save.GoOn();
@@ -166,6 +167,29 @@ TEST_F(SavesAtOnceTest, ReadersAndSaversWaitForASlowSaveInPlaceAndGetItWhole) {
         EXPECT_TRUE(Now == W.After)
             << Now.size() << " bytes, " << Now.find("no") << " where new bytes meet old";
     }
+}
+
+// A save whose batch read the list before a slow save in place of ours began waits at its lock
+// for as long as that save writes, then makes its batch anew on what that save left.
+TEST_F(SavesAtOnceTest, ASaveThatReadBeforeASlowSaveInPlaceWaitsForItAndKeepsIt) {
+    Start(Ways[1], "[S]\nk=old\n");
+    const std::string New = "[S]\nk=" + std::string(2 << 20, 'n') + "\n";
+    std::optional<SlowSave> Slow;
+    bool Waited = false;
+    platform::detail::SetLockWaitHookForTest([&](bool SaveInPlace) {
+        if (SaveInPlace && Slow && !std::exchange(Waited, true))
+            Slow->GoOn();
+    });
+    TIniFile Mine(List);
+    Mine.Batch([&] {
+        Mine.WriteString("Mine", "m", "1");
+        if (!Slow)
+            ASSERT_TRUE(Slow.emplace(List, New).Halfway());
+    });
+    platform::detail::SetLockWaitHookForTest({});
+    EXPECT_TRUE(Waited);
+    EXPECT_TRUE(Slow->Finished());
+    EXPECT_TRUE(ReadFile(List) == New + "[Mine]\nm=1\n");
 }
 
 } // namespace

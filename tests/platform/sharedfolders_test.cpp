@@ -40,12 +40,12 @@ TEST_F(ReplaceFileTest, AReadThatWaitedReadsTheFileThatReplacedTheOld) {
     WriteFile(List, "[S]\nk=old\n");
     const HeldLock Other(List, LOCK_EX);
     ASSERT_TRUE(Other.Held());
-    platform::detail::SetReadWaitHookForTest([&](bool) {
+    platform::detail::SetLockWaitHookForTest([&](bool) {
         WriteFile(Dir.File("new.EVT"), "[S]\nk=new\n");
         fs::rename(Dir.File("new.EVT"), List);
     });
     EXPECT_EQ(TIniFile(List).ReadString("S", "k", ""), "new");
-    platform::detail::SetReadWaitHookForTest({});
+    platform::detail::SetLockWaitHookForTest({});
 }
 
 // Another program, one allowed to replace the list, does so while an in-place save waits for
