@@ -88,19 +88,18 @@ Outcome RenameOver(const std::string &Temp, const std::string &Target) {
 
 // The name of a file still to come, given to Temp only while no other file has it.
 Outcome RenameToNew(const std::string &Temp, const std::string &Target) {
-    int Done = ::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_NOREPLACE);
-    if (Done != 0 && errno != EEXIST) {
-        Done = ::link(Temp.c_str(), Target.c_str());
-        if (Done == 0 || errno == EEXIST)
+    if (::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_NOREPLACE) == 0)
+        return {Outcome::Done};
+    if (errno != EEXIST) {
+        if (::link(Temp.c_str(), Target.c_str()) == 0) {
             ::unlink(Temp.c_str());
-        else // neither way is open on this file system
+            return {Outcome::Done};
+        }
+        if (errno != EEXIST) // neither way is open on this file system
             return RenameOver(Temp, Target);
     }
-    const int Error = errno;
-    if (Done == 0)
-        return {Outcome::Done};
     ::unlink(Temp.c_str());
-    return Error == EEXIST ? Outcome{Outcome::Taken} : Failure(Error);
+    return {Outcome::Taken};
 }
 
 // False when a removal of abandoned files took the new file before it was locked.
