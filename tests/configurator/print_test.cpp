@@ -20,6 +20,17 @@
 
 namespace {
 
+// Qt's PDF printer, which it lists last, and File, with the dialog's options shown.
+void ChoosePdfFile(QPrintDialog &Dialog, const QString &File) {
+    QTest::keyClick(Dialog.findChild<QComboBox *>("printers"), Qt::Key_End);
+    auto *FileName = Dialog.findChild<QLineEdit *>("filename");
+    FileName->selectAll();
+    QTest::keyClicks(FileName, File);
+    for (QPushButton *Button : Dialog.findChildren<QPushButton *>())
+        if (Button->text().contains("Options"))
+            QTest::mouseClick(Button, Qt::LeftButton);
+}
+
 using PrintDialogTest = PrintFixture;
 
 TEST_F(PrintDialogTest, FirstShowingOffersEmptyTextsWithFontsAndJustificationDisabled) {
@@ -133,13 +144,7 @@ TEST_F(PrintDialogTest, ThePreviewsPrintPrintsThePagesAndCopiesChosen) {
     const auto ChooseAndPrint = [&] {
         auto *Print = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(Print, nullptr);
-        QTest::keyClick(Print->findChild<QComboBox *>("printers"), Qt::Key_End);
-        auto *FileName = Print->findChild<QLineEdit *>("filename");
-        FileName->selectAll();
-        QTest::keyClicks(FileName, Chosen);
-        for (QPushButton *Button : Print->findChildren<QPushButton *>())
-            if (Button->text().contains("Options"))
-                QTest::mouseClick(Button, Qt::LeftButton);
+        ChoosePdfFile(*Print, Chosen);
         QTest::mouseClick(Print->findChild<QRadioButton *>("printRange"), Qt::LeftButton);
         for (const auto &[Name, Value] :
              {std::pair("from", "2"), std::pair("to", "3"), std::pair("copies", "2")}) {
@@ -382,14 +387,7 @@ TEST_F(PrintMenuTest, TwoCopiesToAPdfFileChosenInPrinterSetupPrintTheReportTwice
         auto *Setup = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(Setup, nullptr);
         EXPECT_EQ(Setup->parentWidget(), Main);
-        // Qt lists its PDF printer last.
-        QTest::keyClick(Setup->findChild<QComboBox *>("printers"), Qt::Key_End);
-        auto *FileName = Setup->findChild<QLineEdit *>("filename");
-        FileName->selectAll();
-        QTest::keyClicks(FileName, Chosen);
-        for (QPushButton *Button : Setup->findChildren<QPushButton *>())
-            if (Button->text().contains("Options"))
-                QTest::mouseClick(Button, Qt::LeftButton);
+        ChoosePdfFile(*Setup, Chosen);
         auto *Copies = Setup->findChild<QSpinBox *>("copies");
         Copies->selectAll();
         QTest::keyClicks(Copies, "2");
